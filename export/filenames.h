@@ -1,0 +1,17 @@
+#pragma once
+// Names of the files the program writes, built from the font on display.
+
+#include <cstdint>
+#include <string>
+
+namespace glyph {
+
+// "font_%d_%.5X": the font height in decimal, the offset as offset text.
+std::string fontBaseName(int32_t fontHeight, int32_t offset);
+
+// The sheet's PNG name, "font_8_001A2.png".
+inline std::string sheetFileName(int32_t fontHeight, int32_t offset) {
+    return fontBaseName(fontHeight, offset) + ".png";
+}
+
+}  // namespace glyph

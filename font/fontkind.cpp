@@ -1,0 +1,29 @@
+#include "font/fontkind.h"
+
+namespace glyph {
+
+const FontKind* fontKindByHeight(int32_t fontHeight) {
+    for (const FontKind& kind : kFontKinds)
+        if (kind.height == fontHeight) return &kind;
+    return nullptr;
+}
+
+const FontKind* fontKindByName(std::string_view name) {
+    for (const FontKind& kind : kFontKinds)
+        if (kind.name == name) return &kind;
+    return nullptr;
+}
+
+int32_t GetCharWidth(int32_t fontHeight) {
+    const FontKind* kind = fontKindByHeight(fontHeight);
+    return kind ? kind->width : 8;
+}
+
+int32_t bytesPerRowForWidth(int32_t width) { return (width * 256 + 7) / 8; }
+
+PixelAddress pixelAddress(int32_t width, int64_t offset, int32_t c, int32_t row, int32_t x) {
+    int64_t n = int64_t{c} * width + x;
+    return {offset + int64_t{row} * bytesPerRowForWidth(width) + n / 8, static_cast<int32_t>(7 - n % 8)};
+}
+
+}  // namespace glyph

@@ -1,0 +1,23 @@
+#pragma once
+// The byte patterns that mark the start of each kind's font in a TOS file,
+// and the search for them.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace glyph {
+
+// The first bytes of a font of the given height; empty for any other height.
+std::vector<uint8_t> GetSignatureBySize(int32_t fontHeight);
+
+// The lowest position >= startPos where `data` holds `signature` byte for
+// byte, or -1 when there is none (also for an empty signature). A negative
+// startPos is an index outside the data: "Range check error".
+int32_t FindSignature(std::span<const uint8_t> data, std::span<const uint8_t> signature, int32_t startPos);
+
+// Every position where `signature` occurs, overlapping ones included, in
+// ascending order.
+std::vector<int32_t> findAllSignatures(std::span<const uint8_t> data, std::span<const uint8_t> signature);
+
+}  // namespace glyph

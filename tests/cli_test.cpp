@@ -1,0 +1,219 @@
+// glyphoscope-cli run as a process, as a batch job would run it.
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "base/hextext.h"
+#include "font/signature.h"
+#include "pngdecode.h"
+#include "render/fontsheet.h"
+#include "testfiles.h"
+
+namespace glyph {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using testing::TempDir;
+
+struct CliRun {
+    int status;
+    std::string out, err;
+};
+
+std::string slurp(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs the program in `cwd` with `args`, capturing both output streams.
+CliRun runCli(const std::filesystem::path& cwd, const std::vector<std::string>& args) {
+    const std::filesystem::path outFile = cwd / ".out", errFile = cwd / ".err";
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(cwd.c_str()) != 0) _exit(127);
+        if (!freopen(outFile.c_str(), "w", stdout) || !freopen(errFile.c_str(), "w", stderr)) _exit(127);
+        std::vector<char*> argv{const_cast<char*>(GLYPHOSCOPE_CLI)};
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(GLYPHOSCOPE_CLI, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    CliRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(outFile), slurp(errFile)};
+    std::filesystem::remove(outFile);
+    std::filesystem::remove(errFile);
+    return run;
+}
+
+std::vector<std::string> filesIn(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Filler, an 8x8 font at 1A2, an 8x16 font, a 6x6 font and a 16x32 font.
+struct Image {
+    Bytes bytes;
+    std::vector<size_t> fontAt;  // per kind, in list order
+};
+
+Image makeImage() {
+    Image image{testing::makeFiller(0x1A2), std::vector<size_t>(4)};
+    for (size_t kind : {size_t{1}, size_t{2}, size_t{0}, size_t{3}}) {
+        image.fontAt[kind] = image.bytes.size();
+        Bytes font = testing::makeFont(kFontKinds[kind], 40 + uint32_t(kind));
+        image.bytes.insert(image.bytes.end(), font.begin(), font.end());
+        Bytes gap = testing::makeFiller(100 + kind, uint32_t(kind));
+        image.bytes.insert(image.bytes.end(), gap.begin(), gap.end());
+    }
+    return image;
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    Image image = makeImage();
+    std::string imagePath = dir.write("tos.img", image.bytes);
+    TempDir work;  // the current directory of each run
+};
+
+TEST_F(CliTest, UsageErrorsExitWith2) {
+    const std::vector<std::vector<std::string>> wrong = {
+        {},
+        {"draw", imagePath},
+        {"scan"},
+        {"scan", imagePath, "extra"},
+        {"sheet", imagePath},
+        {"sheet", imagePath, "--kind", "9x9"},
+        {"sheet", imagePath, "--kind"},
+        {"sheet", imagePath, "--kind", "8x8", "--scale", "0"},
+        {"sheet", imagePath, "--kind", "8x8", "--scale", "2x"},
+        {"sheet", imagePath, "--kind", "8x8", "--colour", "red"},
+    };
+    for (const auto& args : wrong) {
+        CliRun run = runCli(work.path(), args);
+        EXPECT_EQ(run.status, 2) << ::testing::PrintToString(args);
+        EXPECT_NE(run.err.find("Usage: glyphoscope-cli"), std::string::npos);
+        EXPECT_EQ(run.out, "");
+    }
+    CliRun help = runCli(work.path(), {"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* part : {"scan FILE", "sheet FILE --kind KIND", "Examples:", "Exit status"})
+        EXPECT_NE(help.out.find(part), std::string::npos) << part;
+}
+
+TEST_F(CliTest, ScanListsEveryMatchInOffsetOrder) {
+    // An extra 8x8 pattern inside the 16x32 font's block.
+    Bytes bytes = image.bytes;
+    const Bytes sig8 = GetSignatureBySize(8);
+    std::copy(sig8.begin(), sig8.end(), bytes.begin() + long(image.fontAt[3]) + 100);
+    const std::string path = dir.write("overlap.img", bytes);
+
+    std::vector<std::pair<size_t, size_t>> expected;  // (offset, kind)
+    for (size_t kind = 0; kind < 4; ++kind) {
+        const Bytes sig = GetSignatureBySize(kFontKinds[kind].height);
+        for (auto at = bytes.begin(); (at = std::search(at, bytes.end(), sig.begin(), sig.end())) != bytes.end(); ++at)
+            expected.emplace_back(size_t(at - bytes.begin()), kind);
+    }
+    std::sort(expected.begin(), expected.end());
+    ASSERT_GE(expected.size(), 5u);
+    std::string lines;
+    for (auto [offset, kind] : expected)
+        lines += std::string(kFontKinds[kind].name) + " " + offsetHex(int32_t(offset)) + "\n";
+
+    CliRun run = runCli(work.path(), {"scan", path});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, lines);
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(run.out.find("8x8 001A2\n"), std::string::npos);
+
+    CliRun none = runCli(work.path(), {"scan", dir.write("plain.bin", testing::makeFiller(4096))});
+    EXPECT_EQ(none.status, 0);
+    EXPECT_EQ(none.out, "");
+}
+
+// The PNG's pixels against a sheet drawn here from the same bytes.
+void expectPngShows(const std::filesystem::path& png, const Bytes& data, int height, int32_t offset, int scale) {
+    TFontSymbols symbols;
+    Bitmap sheet = DrawFont(height, offset, scale, data, symbols);
+    testing::DecodedPng decoded = testing::decodePng(testing::readFile(png));
+    ASSERT_EQ(decoded.header.width, uint32_t(sheet.width()));
+    ASSERT_EQ(decoded.header.height, uint32_t(sheet.height()));
+    EXPECT_TRUE(std::equal(decoded.pixels.begin(), decoded.pixels.end(), sheet.data()));
+}
+
+TEST_F(CliTest, SheetWritesThePng) {
+    struct Case {
+        std::vector<std::string> options;
+        std::string fileName;  // as written and reported
+        int height;
+        int32_t offset;
+        int scale;
+    };
+    const Case cases[] = {
+        {{"--kind", "8x8"}, "font_8_001A2.png", 8, 0x1A2, 4},
+        {{"--kind", "6x6"}, "font_6_" + offsetHex(int32_t(image.fontAt[0])) + ".png", 6, int32_t(image.fontAt[0]), 5},
+        {{"--kind=8x16", "--scale=3"}, "font_16_" + offsetHex(int32_t(image.fontAt[2])) + ".png", 16,
+         int32_t(image.fontAt[2]), 3},
+        {{"--kind", "16x32", "--output", "big.png"}, "big.png", 32, int32_t(image.fontAt[3]), 1},
+        {{"--kind", "8x8", "--offset", " 1a3 ", "--scale", "1"}, "font_8_001A3.png", 8, 0x1A3, 1},
+        {{"--kind", "8x8", "--offset", "FFFF0"}, "font_8_FFFF0.png", 8, 0xFFFF0, 4},  // past the end: white
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.fileName);
+        std::vector<std::string> args{"sheet", imagePath};
+        args.insert(args.end(), t.options.begin(), t.options.end());
+        CliRun run = runCli(work.path(), args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, "Saved as: " + t.fileName + "\n");
+        EXPECT_EQ(run.err, "");
+        expectPngShows(work / t.fileName, image.bytes, t.height, t.offset, t.scale);
+        std::filesystem::remove(work / t.fileName);
+    }
+}
+
+TEST_F(CliTest, FailuresPrintTheTextAndWriteNothing) {
+    const std::string plain = dir.write("plain.bin", testing::makeFiller(3000));
+    const std::string empty = dir.write("empty.bin", {});
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"sheet", (dir / "missing.img").string(), "--kind", "8x8"}, "File not found"},
+        {{"scan", (dir / "missing.img").string()}, "File not found"},
+        {{"sheet", dir.path().string(), "--kind", "8x8"}, "File not found"},
+        {{"sheet", plain, "--kind", "8x8"}, "Font signature not found. Please enter offset manually..."},
+        {{"sheet", plain, "--kind", "16x32"}, "Font 16\u00D732 exist in files for TOS 3.XX only"},
+        {{"sheet", plain, "--kind", "8x8", "--offset", "0x10"}, "Wrong HEX-value for offset"},
+        {{"sheet", plain, "--kind", "8x8", "--offset", "80000000"}, "Range check error"},
+        {{"sheet", plain, "--kind", "8x8", "--offset", "7FFFFFF0"}, "Integer overflow"},
+        {{"sheet", plain, "--kind", "8x8", "--offset", "0", "--scale", "20000000"}, "Integer overflow"},
+        {{"sheet", plain, "--kind", "8x8", "--offset", "0", "--scale", "3000"}, "Out of memory"},
+        {{"sheet", empty, "--kind", "8x8"}, "Range check error"},
+        {{"scan", empty}, "Range check error"},
+        {{"sheet", imagePath, "--kind", "8x8", "--output", (dir / "no" / "such.png").string()},
+         "Cannot create file \"" + (dir / "no" / "such.png").string() + "\". No such file or directory"},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(::testing::PrintToString(t.args));
+        CliRun run = runCli(work.path(), t.args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, t.err + "\n");
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(filesIn(work.path()), std::vector<std::string>{});
+    }
+}
+
+}  // namespace
+}  // namespace glyph

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include "base/errors.h"
+#include "base/hextext.h"
+#include "font/fontkind.h"
+#include "font/signature.h"
+#include "testfiles.h"
+
+namespace glyph {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+TEST(FontKinds, TableMatchesLayoutRules) {
+    for (const FontKind& kind : kFontKinds) {
+        SCOPED_TRACE(kind.name);
+        EXPECT_EQ(kind.bytesPerRow, (kind.width * 256 + 7) / 8);
+        EXPECT_EQ(GetCharWidth(kind.height), kind.width);
+        EXPECT_EQ(fontKindByName(kind.name), &kind);
+        // The list texts use the multiplication sign, never the letter x.
+        EXPECT_NE(kind.listText.find("\u00D7"), std::string_view::npos);
+        std::string_view size = kind.listText.substr(0, kind.listText.find(' '));
+        EXPECT_EQ(size.find('x'), std::string_view::npos);
+    }
+    EXPECT_EQ(GetCharWidth(0), 8);
+    EXPECT_EQ(GetCharWidth(7), 8);
+    EXPECT_EQ(fontKindByName("8X8"), nullptr);
+}
+
+TEST(FontKinds, PixelAddressing) {
+    struct Case {
+        int32_t width, offset, c, row, x;
+        int64_t byteIndex;
+        int32_t bitIndex;
+    };
+    const Case cases[] = {
+        {6, 0, 1, 0, 0, 0, 1},                  // 6-wide character 1 starts in the last two bits of byte 0
+        {6, 0, 1, 0, 2, 1, 7},                  // ... and goes on at the top of byte 1
+        {6, 100, 3, 0, 5, 102, 0},              // every 3 bytes hold exactly 4 characters
+        {6, 0, 255, 5, 5, 5 * 192 + 191, 0},    // last byte of a 6x6 font
+        {8, 418, 65, 2, 0, 418 + 2 * 256 + 65, 7},
+        {16, 0, 255, 31, 15, 31 * 512 + 511, 0},  // the last byte of a 16x32 font
+        {16, 0, 1, 0, 8, 3, 7},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(::testing::Message() << "width " << t.width << " char " << t.c << " row " << t.row << " x " << t.x);
+        PixelAddress at = pixelAddress(t.width, t.offset, t.c, t.row, t.x);
+        EXPECT_EQ(at.byteIndex, t.byteIndex);
+        EXPECT_EQ(at.bitIndex, t.bitIndex);
+    }
+}
+
+TEST(Signatures, BytesPerKind) {
+    Bytes tail16 = {0x11, 0x04, 0x00, 0x00, 0x00, 0x00, 0x18, 0x00, 0x38};
+    Bytes sig16(30, 0);
+    sig16.insert(sig16.end(), tail16.begin(), tail16.end());
+    Bytes sig32(61, 0);
+    sig32.insert(sig32.end(), {0xC0, 0x80, 0x30});
+
+    EXPECT_EQ(GetSignatureBySize(6), (Bytes{0x00, 0x82, 0x04, 0x21}));
+    EXPECT_EQ(GetSignatureBySize(8), (Bytes{0x00, 0x18, 0x3C, 0x18}));
+    EXPECT_EQ(GetSignatureBySize(16), sig16);
+    EXPECT_EQ(GetSignatureBySize(32), sig32);
+    EXPECT_TRUE(GetSignatureBySize(0).empty());
+    EXPECT_TRUE(GetSignatureBySize(12).empty());
+}
+
+TEST(Signatures, FindSignatureCases) {
+    const Bytes sig8 = GetSignatureBySize(8);
+    Bytes twice = {1, 2, 0x00, 0x18, 0x3C, 0x18, 7, 0x00, 0x18, 0x3C, 0x18};
+    Bytes almost = {0x00, 0x18, 0x3C, 0x19, 0x00, 0x18, 0x3C};  // a near miss, then a cut-off match
+    struct Case {
+        const char* what;
+        Bytes data;
+        Bytes signature;
+        int32_t start;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"at the very start", {0x00, 0x18, 0x3C, 0x18, 9}, sig8, 0, 0},
+        {"data equal to the signature", sig8, sig8, 0, 0},
+        {"two matches: the lower wins", twice, sig8, 0, 2},
+        {"start past the first match", twice, sig8, 3, 7},
+        {"start exactly at the last candidate", twice, sig8, 7, 7},
+        {"start past the last candidate", twice, sig8, 8, -1},
+        {"data shorter than the signature", {0x00, 0x82, 0x04}, GetSignatureBySize(6), 0, -1},
+        {"empty data", {}, sig8, 0, -1},
+        {"empty signature", twice, {}, 0, -1},
+        {"near miss and a match cut off by the end", almost, sig8, 0, -1},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        EXPECT_EQ(FindSignature(t.data, t.signature, t.start), t.expected);
+    }
+}
+
+TEST(Signatures, NegativeStartIsOutsideTheData) {
+    Bytes data = {0x00, 0x18, 0x3C, 0x18};
+    try {
+        FindSignature(data, GetSignatureBySize(8), -1);
+        FAIL() << "no error";
+    } catch (const GlyphError& error) {
+        EXPECT_STREQ(error.what(), "Range check error");
+    }
+}
+
+// A naive scan, to check the fast search against on data full of near misses.
+int32_t naiveFind(const Bytes& data, const Bytes& signature, size_t start) {
+    for (size_t i = start; i + signature.size() <= data.size(); ++i)
+        if (std::equal(signature.begin(), signature.end(), data.begin() + static_cast<long>(i))) return int32_t(i);
+    return -1;
+}
+
+TEST(Signatures, AgreesWithByteByByteScanOnEveryKind) {
+    // Mostly zeros with a few of each signature's bytes sprinkled in: lots of
+    // partial matches, the hard case for a search that skips ahead.
+    uint32_t state = 99;
+    for (const FontKind& kind : kFontKinds) {
+        SCOPED_TRACE(kind.name);
+        const Bytes signature = GetSignatureBySize(kind.height);
+        Bytes data(20000, 0);
+        for (uint8_t& byte : data) {
+            state = state * 1103515245u + 12345u;
+            if ((state >> 16) % 7 == 0) byte = signature[(state >> 8) % signature.size()];
+        }
+        for (size_t at : {size_t{5000}, size_t{5001}, size_t{19000}})
+            std::copy(signature.begin(), signature.end(), data.begin() + static_cast<long>(at));
+
+        std::vector<int32_t> expected;
+        for (int32_t hit = naiveFind(data, signature, 0); hit >= 0; hit = naiveFind(data, signature, size_t(hit) + 1))
+            expected.push_back(hit);
+        ASSERT_GE(expected.size(), 2u);
+        EXPECT_EQ(findAllSignatures(data, signature), expected);
+        EXPECT_EQ(FindSignature(data, signature, 0), expected.front());
+        EXPECT_EQ(FindSignature(data, signature, expected.front() + 1), expected[1]);
+    }
+}
+
+TEST(Signatures, OverlappingMatchesAreAllFound) {
+    // Every position of a run counts, each match starting one byte after the last.
+    const Bytes sig = {0x00, 0x00};
+    Bytes data(5, 0x00);
+    EXPECT_EQ(findAllSignatures(data, sig), (std::vector<int32_t>{0, 1, 2, 3}));
+}
+
+TEST(HexText, Formatting) {
+    struct Case {
+        int32_t value;
+        int digits;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, 5, "00000"},       {418, 5, "001A2"},        {0x123456, 5, "123456"},
+        {-1, 5, "FFFFFFFF"},   {INT32_MIN, 5, "80000000"}, {7, 2, "07"},
+        {255, 2, "FF"},        {0x7FFFFFFF, 5, "7FFFFFFF"},
+    };
+    for (const Case& t : cases) EXPECT_EQ(hexText(t.value, t.digits), t.text) << t.value;
+}
+
+TEST(HexText, OffsetParsing) {
+    struct Case {
+        const char* text;
+        std::optional<int32_t> value;
+    };
+    const Case cases[] = {
+        {"1a2", 418},
+        {"1A2", 418},
+        {"000000001A2", 418},  // leading zeros beyond eight digits are fine
+        {"FFFFFFFF", -1},
+        {"80000000", INT32_MIN},
+        {"7fffffff", INT32_MAX},
+        {"100000000", std::nullopt},
+        {"0x1A2", std::nullopt},
+        {"$1A2", std::nullopt},
+        {"1A2h", std::nullopt},
+        {"-5", std::nullopt},
+        {"1 2", std::nullopt},
+        {"", std::nullopt},
+        {"\xC3\xA9", std::nullopt},
+    };
+    for (const Case& t : cases) EXPECT_EQ(parseHexOffset(t.text), t.value) << '"' << t.text << '"';
+}
+
+TEST(HexText, TrimRemovesCodesUpTo32Only) {
+    EXPECT_EQ(trimControls("  1a2 \t"), "1a2");
+    EXPECT_EQ(trimControls("\x01\x1F 1 2 \n"), "1 2");
+    EXPECT_EQ(trimControls("\xC2\xA0" "1"), "\xC2\xA0" "1");  // a no-break space is not trimmed
+    EXPECT_EQ(trimControls("   "), "");
+}
+
+}  // namespace
+}  // namespace glyph

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include "base/errors.h"
+#include "render/fontsheet.h"
+#include "testfiles.h"
+
+namespace glyph {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using testing::makeFont;
+using testing::pixelOf;
+
+bool isBlack(const Bitmap& sheet, int x, int y) {
+    const uint8_t* p = sheet.row(y) + 3 * x;
+    EXPECT_TRUE((p[0] == 0 && p[1] == 0 && p[2] == 0) || (p[0] == 255 && p[1] == 255 && p[2] == 255))
+        << "pixel " << x << "," << y << " is neither black nor white";
+    return p[0] == 0;
+}
+
+std::string errorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const GlyphError& error) {
+        return error.what();
+    }
+    return "(no error)";
+}
+
+TEST(SheetGeometry, InitialSheetSizes) {
+    struct Case {
+        int32_t height, scale, imgW, imgH;
+    };
+    const Case cases[] = {{6, 5, 480, 560}, {8, 4, 512, 576}, {16, 2, 256, 512}, {32, 1, 256, 512},
+                          {0, 1, 128, 0},   {8, 0, 0, 0}};
+    for (const Case& t : cases) {
+        SheetGeometry g = SheetGeometry::of(t.height, t.scale);
+        EXPECT_EQ(g.imgW, t.imgW) << t.height;
+        EXPECT_EQ(g.imgH, t.imgH) << t.height;
+    }
+}
+
+// Every pixel of the sheet against the font's bits read independently: glyph
+// squares where the bit is set, white elsewhere, including the bands.
+void expectSheetShowsFont(const Bitmap& sheet, const Bytes& data, const FontKind& kind, size_t offset, int scale) {
+    const int band = kind.bandBelowRows ? scale : 0;
+    const int pitch = kind.height * scale + band;
+    ASSERT_EQ(sheet.width(), 16 * kind.width * scale);
+    ASSERT_EQ(sheet.height(), 16 * pitch);
+    int mismatches = 0;
+    for (int y = 0; y < sheet.height(); ++y) {
+        for (int x = 0; x < sheet.width(); ++x) {
+            int c = (y / pitch) * 16 + x / (kind.width * scale);
+            int row = (y % pitch) / scale;
+            int col = (x % (kind.width * scale)) / scale;
+            int expected = row < kind.height ? pixelOf(data, kind, offset, c, row, col) : 0;
+            if (isBlack(sheet, x, y) != (expected == 1) && ++mismatches <= 5)
+                ADD_FAILURE() << "pixel " << x << "," << y << " (glyph " << c << ")";
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+TEST(DrawFont, EveryKindDrawsItsFontPixelForPixel) {
+    for (const FontKind& kind : kFontKinds) {
+        for (int scale : {1, kind.initialScale, 3}) {
+            SCOPED_TRACE(::testing::Message() << kind.name << " at scale " << scale);
+            Bytes data(37, 0x5A);
+            const Bytes font = makeFont(kind, 3);
+            data.insert(data.end(), font.begin(), font.end());
+            TFontSymbols symbols;
+            Bitmap sheet = DrawFont(kind.height, 37, scale, data, symbols);
+            expectSheetShowsFont(sheet, data, kind, 37, scale);
+
+            ASSERT_EQ(symbols.size(), 256u);
+            for (int c : {0, 1, 2, 3, 200, 255}) {
+                ASSERT_EQ(symbols[c].size(), size_t(kind.height));
+                for (int r = 0; r < kind.height; ++r) {
+                    ASSERT_EQ(symbols[c][r].size(), size_t(kind.width));
+                    for (int x = 0; x < kind.width; ++x)
+                        ASSERT_EQ(symbols[c][r][x], pixelOf(data, kind, 37, c, r, x)) << c << " " << r << " " << x;
+                }
+            }
+        }
+    }
+}
+
+TEST(DrawFont, SignatureGlyphAndBandAtScale4) {
+    Bytes data(2048, 0);
+    data[0] = 0x00;
+    data[1] = 0x18;
+    data[2] = 0x3C;
+    data[3] = 0x18;
+    TFontSymbols symbols;
+    Bitmap sheet = DrawFont(8, 0, 4, data, symbols);
+    // Glyph 1, top row: ink in columns 3 and 4, squares x 44..52, y 0..4.
+    for (int x = 32; x < 64; ++x)
+        for (int y = 0; y < 36; ++y) EXPECT_EQ(isBlack(sheet, x, y), x >= 44 && x < 52 && y < 4) << x << "," << y;
+    EXPECT_EQ(symbols[1][0], (std::vector<uint8_t>{0, 0, 0, 1, 1, 0, 0, 0}));
+}
+
+TEST(DrawFont, DataEndingInsideTheFontIsWhiteAndClearsOldInk) {
+    const FontKind& kind = kFontKinds[1];
+    TFontSymbols symbols;
+    Bytes full(2048, 0xFF);
+    DrawFont(8, 0, 1, full, symbols);  // all ink first
+
+    Bytes cut(300, 0xFF);  // row 0 and part of row 1 only
+    Bitmap sheet = DrawFont(8, 0, 1, cut, symbols);
+    expectSheetShowsFont(sheet, cut, kind, 0, 1);
+    EXPECT_EQ(symbols[0][1][0], 1);   // byte 256 + 0 exists
+    EXPECT_EQ(symbols[50][1][0], 0);  // byte 256 + 50 is past the end
+    EXPECT_EQ(symbols[255][7][7], 0);
+
+    // Past the end altogether, or no data at all: a white sheet of full size.
+    for (const Bytes& data : {cut, Bytes{}}) {
+        Bitmap blank = DrawFont(8, 5000, 4, data, symbols);
+        EXPECT_EQ(blank.width(), 512);
+        EXPECT_EQ(blank.height(), 576);
+        EXPECT_EQ(std::count(blank.data(), blank.data() + blank.stride() * 576, 0xFF), long(blank.stride() * 576));
+    }
+}
+
+TEST(DrawFont, HeightZeroGivesAFlatSheetOfEmptyMatrices) {
+    TFontSymbols symbols;
+    Bitmap sheet = DrawFont(0, 0, 1, Bytes(10, 0xFF), symbols);
+    EXPECT_EQ(sheet.width(), 128);
+    EXPECT_EQ(sheet.height(), 0);
+    ASSERT_EQ(symbols.size(), 256u);
+    EXPECT_TRUE(symbols[255].empty());
+    // A negative offset fails only when some pixel is read.
+    EXPECT_EQ(DrawFont(0, -1, 1, Bytes(10), symbols).width(), 128);
+}
+
+TEST(DrawFont, FailuresKeepEarlierMatricesAndReadNothingOutside) {
+    const Bytes font = makeFont(kFontKinds[1], 5);
+    struct Case {
+        const char* what;
+        int32_t height, offset, scale;
+        const char* error;
+        int firstKeptGlyph;  // glyphs from here on still hold the earlier matrices
+    };
+    const Case cases[] = {
+        {"negative offset", 8, -1, 4, "Range check error", 1},
+        {"offset 80000000", 8, INT32_MIN, 4, "Range check error", 1},
+        // 7FFFFF00 + 7 * 256 passes the 32-bit range in glyph 0's last row.
+        {"offset near the top", 8, 0x7FFFFF00, 4, "Integer overflow", 1},
+        // Row 7 of glyph c sits at 7FFFF801 + 7 * 256 + c, past 7FFFFFFF only for c = 255.
+        {"offset overflowing in the last glyph", 8, 0x7FFFF801, 4, "Integer overflow", 256},
+        {"sheet width overflows", 8, 0, 0x10000000, "Integer overflow", 0},
+        {"sheet over the memory limit", 8, 0, 2000, "Out of memory", 0},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        TFontSymbols symbols;
+        DrawFont(8, 0, 1, font, symbols);
+        const TFontSymbols before = symbols;
+        EXPECT_EQ(errorOf([&] { DrawFont(t.height, t.offset, t.scale, font, symbols); }), t.error);
+        // Glyphs up to the failing one were begun afresh; no byte of the data
+        // lies where they look, so they are blank now.
+        const TCharMatrix blank(8, std::vector<uint8_t>(8, 0));
+        for (int c = 0; c < t.firstKeptGlyph; ++c) ASSERT_EQ(symbols[c], blank) << "glyph " << c;
+        for (int c = t.firstKeptGlyph; c < 256; ++c) ASSERT_EQ(symbols[c], before[c]) << "glyph " << c;
+    }
+}
+
+}  // namespace
+}  // namespace glyph

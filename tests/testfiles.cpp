@@ -1,0 +1,73 @@
+#include "testfiles.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "font/signature.h"
+
+namespace glyph::testing {
+
+static uint32_t nextRandom(uint32_t& state) {
+    state = state * 1664525u + 1013904223u;
+    return state >> 24;
+}
+
+std::vector<uint8_t> makeFont(const FontKind& kind, uint32_t seed) {
+    std::vector<uint8_t> font(static_cast<size_t>(kind.height) * static_cast<size_t>(kind.bytesPerRow));
+    uint32_t state = seed;
+    for (uint8_t& byte : font) byte = static_cast<uint8_t>(nextRandom(state));
+    std::vector<uint8_t> signature = GetSignatureBySize(kind.height);
+    std::copy(signature.begin(), signature.end(), font.begin());
+    return font;
+}
+
+std::vector<uint8_t> makeFiller(size_t size, uint32_t seed) {
+    // Bytes from 0x40 upwards: every signature starts with 00, so none can occur.
+    std::vector<uint8_t> filler(size);
+    uint32_t state = seed;
+    for (uint8_t& byte : filler) byte = static_cast<uint8_t>(0x40 + nextRandom(state) % 0xC0);
+    return filler;
+}
+
+int pixelOf(const std::vector<uint8_t>& data, const FontKind& kind, size_t offset, int c, int r, int x) {
+    size_t bit = static_cast<size_t>(c * kind.width + x);
+    size_t index = offset + static_cast<size_t>(r * kind.bytesPerRow) + bit / 8;
+    if (index >= data.size()) return 0;
+    return (data[index] & (0x80 >> (bit % 8))) ? 1 : 0;
+}
+
+TempDir::TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "glyphoscope-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    // Undo any permission games a test played before removing.
+    for (auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored))
+        std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                 ignored);
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::string TempDir::write(const std::string& name, const std::vector<uint8_t>& bytes) const {
+    std::filesystem::path file = path_ / name;
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + file.string());
+    return file.string();
+}
+
+std::vector<uint8_t> readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace glyph::testing

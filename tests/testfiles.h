@@ -1,0 +1,44 @@
+#pragma once
+// Test data built on the fly: fonts laid out as in a TOS image, and
+// temporary folders that clean up after themselves.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "font/fontkind.h"
+
+namespace glyph::testing {
+
+// A whole font block of `kind` with pseudo-random glyphs whose first bytes
+// are the kind's signature. Different seeds give different glyphs.
+std::vector<uint8_t> makeFont(const FontKind& kind, uint32_t seed = 1);
+
+// `size` bytes of filler that contains no signature of any kind.
+std::vector<uint8_t> makeFiller(size_t size, uint32_t seed = 7);
+
+// The pixel of character c, row r, column x of a font at `offset` in `data`,
+// read as a plain bit stream: scan line r starts at offset + r * bytesPerRow,
+// and the character's bits follow each other from the most significant bit.
+int pixelOf(const std::vector<uint8_t>& data, const FontKind& kind, size_t offset, int c, int r, int x);
+
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+    // Writes `bytes` to `name` in this folder and returns the full path.
+    std::string write(const std::string& name, const std::vector<uint8_t>& bytes) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+std::vector<uint8_t> readFile(const std::filesystem::path& path);
+
+}  // namespace glyph::testing

@@ -1,0 +1,85 @@
+#include "viewer/fileloader.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "base/errors.h"
+
+namespace glyph {
+
+bool fileExists(const std::string& path) {
+    if (path.empty() || path.find_first_of("*?") != std::string::npos) return false;
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+namespace {
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+struct ReadResult {
+    size_t done;
+    int error;  // 0, the errno of a failed read, or -1 when the file ended early
+};
+
+ReadResult readFully(int fd, ByteBuffer& buffer) {
+    static constexpr size_t kChunk = size_t{1} << 30;  // below the kernel's per-call cap
+    size_t done = 0;
+    while (done < buffer.size()) {
+        size_t want = std::min(kChunk, buffer.size() - done);
+        ssize_t got = ::read(fd, buffer.data() + done, want);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return {done, errno};
+        }
+        if (got == 0) return {done, -1};
+        done += static_cast<size_t>(got);
+    }
+    return {done, 0};
+}
+
+}  // namespace
+
+void loadFile(const std::string& path, ByteBuffer& data) {
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.get() < 0) throw GlyphError(cannotOpenFileText(path, errno));
+    if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) throw GlyphError(cannotOpenFileText(path, errno));
+
+    struct stat info;
+    if (::fstat(file.get(), &info) != 0) throw GlyphError(cannotOpenFileText(path, errno));
+    // The name may have been swapped for something else since it was checked.
+    if (!S_ISREG(info.st_mode)) throw GlyphError(cannotOpenFileText(path, EINVAL));
+    if (info.st_size >= kMaxFileSize) throw GlyphError(kRangeCheckError);
+    if (info.st_size == 0) {
+        data = ByteBuffer();
+        throw GlyphError(kRangeCheckError);
+    }
+
+    ByteBuffer bytes = ByteBuffer::allocate(static_cast<size_t>(info.st_size));
+    ReadResult read = readFully(file.get(), bytes);
+    // What could not be read is zero rather than whatever the memory held.
+    if (read.error != 0) std::memset(bytes.data() + read.done, 0, bytes.size() - read.done);
+    data = std::move(bytes);
+    if (read.error > 0) throw GlyphError(std::string(kStreamReadError) + ": " + systemMessage(read.error));
+    if (read.error < 0) throw GlyphError(kStreamReadError);
+}
+
+}  // namespace glyph

@@ -1,0 +1,29 @@
+#pragma once
+// Reading the file the user names: which names count as files, and loading
+// one whole into memory.
+
+#include <string>
+
+#include "viewer/bytebuffer.h"
+
+namespace glyph {
+
+// Files at or above this size are refused ("Range check error").
+inline constexpr long long kMaxFileSize = 1LL << 31;
+
+// True for a regular file, after following symbolic links. Empty names,
+// names with the wildcards * or ?, directories, dangling links, FIFOs,
+// sockets and devices do not exist for the program.
+bool fileExists(const std::string& path);
+
+// Reads the whole file into `data`. The file is opened read-only without
+// blocking and locked exclusively while it is read, so a file another process
+// holds locked fails with "Cannot open file ...". `data` changes as follows:
+// a file that cannot be opened, one of 2 GiB or more ("Range check error")
+// or one whose bytes no memory can hold ("Out of memory") leaves it as it
+// was; an empty file empties it and fails with "Range check error"; a read
+// that fails part way leaves it at the file's length with what was read
+// ("Stream read error", with the system's message when there is one).
+void loadFile(const std::string& path, ByteBuffer& data);
+
+}  // namespace glyph

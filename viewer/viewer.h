@@ -1,0 +1,66 @@
+#pragma once
+// The document behind the window: the file's bytes, the font kind, the
+// font's offset and the sheet's magnification, and the commands that change
+// them. Failures are GlyphErrors that end the command where they happen,
+// leaving every earlier change in place; fixed messages go to the screen.
+
+#include <cstdint>
+#include <string>
+
+#include "render/bitmap.h"
+#include "render/fontsheet.h"
+#include "viewer/bytebuffer.h"
+#include "viewer/viewerscreen.h"
+
+namespace glyph {
+
+class Viewer {
+public:
+    explicit Viewer(ViewerScreen& screen) : screen_(screen) {}
+
+    // The Show command. Returns false when it ended with a fixed message.
+    bool ShowFont();
+    // The file named by the path box, read whole into FData.
+    void LoadData();
+
+    void ResetOffset();
+    void ClearPreview();
+    void FileChanged();
+    // The user chose another kind in the font size list.
+    void FontTypeChanged();
+
+    // Stepping: the offset stops at 0, the scale at 1; both redraw the sheet.
+    void ChangeOffset(int32_t delta);
+    void ChangeScale(int32_t delta);
+    // Redraws at `scale` (at least 1), as if stepped there.
+    void SetScale(int32_t scale);
+
+    // Renders the sheet from the current state and puts it on the screen.
+    void DrawFont();
+
+    // Writes the sheet on display as "font_<height>_<offset>.png" in the
+    // current directory, or as `path`; the name goes into the glyph panel.
+    void SaveImage();
+    void SaveImageAs(const std::string& path);
+
+    int32_t fontHeight() const { return FFontHeight; }
+    int32_t offset() const { return FOffset; }
+    int32_t scale() const { return FScale; }
+    const ByteBuffer& data() const { return FData; }
+    const TFontSymbols& symbols() const { return FSymbols; }
+    const Bitmap& sheet() const { return FSheet; }
+
+private:
+    // Steps 4 to 6 of Show: the offset from the box, or from the signature.
+    bool takeOffset();
+
+    ViewerScreen& screen_;
+    int32_t FFontHeight = 0;
+    int32_t FOffset = 0;
+    int32_t FScale = 0;
+    ByteBuffer FData;
+    TFontSymbols FSymbols;
+    Bitmap FSheet;  // the picture on display; empty until the first rendering
+};
+
+}  // namespace glyph

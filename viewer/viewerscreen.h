@@ -1,0 +1,34 @@
+#pragma once
+// What the viewer needs of whatever shows it: the window, or the command line.
+
+#include <string>
+
+#include "render/bitmap.h"
+
+namespace glyph {
+
+enum StatusPanel { kOffsetPanel = 0, kGlyphPanel = 1 };
+
+class ViewerScreen {
+public:
+    virtual ~ViewerScreen() = default;
+
+    virtual std::string filePathText() const = 0;
+    // Index into the font kinds (0..3), or -1 when no kind is chosen.
+    virtual int selectedFontItem() const = 0;
+    virtual std::string offsetText() const = 0;
+    virtual void setOffsetText(const std::string& text) = 0;
+    virtual void setStatusText(StatusPanel panel, const std::string& text) = 0;
+
+    // The new sheet: its picture, the image's size and the scroll ranges.
+    virtual void showSheet(const Bitmap& sheet) = 0;
+    // Back to the sheet's top-left corner.
+    virtual void scrollSheetHome() = 0;
+    // The enlarged glyph; nullptr removes the picture and keeps the width.
+    virtual void showPreview(const Bitmap* preview) = 0;
+
+    // One of the fixed messages, in the error box.
+    virtual void showMessage(const std::string& message) = 0;
+};
+
+}  // namespace glyph
