@@ -6,4 +6,4 @@ sh scripts/setup.sh
 if [ -x build/app/glyphoscope ]; then
     exec build/app/glyphoscope "$@"
 fi
-exec build/glyphoscope-cli --help
+exec build/cli/glyphoscope-cli --help
