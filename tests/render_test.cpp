@@ -2,6 +2,7 @@
 
 #include "base/errors.h"
 #include "render/fontsheet.h"
+#include "render/preview.h"
 #include "testfiles.h"
 
 namespace glyph {
@@ -162,6 +163,75 @@ TEST(DrawFont, FailuresKeepEarlierMatricesAndReadNothingOutside) {
         for (int c = 0; c < t.firstKeptGlyph; ++c) ASSERT_EQ(symbols[c], blank) << "glyph " << c;
         for (int c = t.firstKeptGlyph; c < 256; ++c) ASSERT_EQ(symbols[c], before[c]) << "glyph " << c;
     }
+}
+
+TEST(GlyphPicking, HitTestUsesTheSheetRowPitch) {
+    struct Case {
+        int32_t height, scale, x, y;
+        std::optional<int32_t> glyph;
+    };
+    const Case cases[] = {
+        {8, 4, 33, 0, 1},      {8, 4, 0, 35, 0},   // the band under row 0 belongs to glyph 0
+        {8, 4, 0, 36, 16},     {8, 4, 511, 575, 255},
+        {8, 4, 512, 0, {}},    {8, 4, 0, 576, {}},
+        {16, 2, 255, 511, 255}, {16, 2, 0, 32, 16},  // no band for 8x16
+        {6, 5, 29, 34, 0},     {6, 5, 30, 35, 17},
+        {32, 1, 16, 32, 17},   {32, 1, 256, 0, {}},
+    };
+    for (const Case& t : cases)
+        EXPECT_EQ(glyphAt(t.height, t.scale, t.x, t.y), t.glyph) << t.height << " " << t.x << "," << t.y;
+
+    // Before the first display the divisors are zero, which is tested first.
+    EXPECT_EQ(errorOf([] { glyphAt(0, 0, 10, 10); }), "Division by zero");
+    EXPECT_EQ(errorOf([] { glyphAt(8, 0, 10, 10); }), "Division by zero");
+    EXPECT_EQ(errorOf([] { glyphAt(0, 1, 10, 10); }), "Division by zero");
+}
+
+TEST(GlyphPreview, SizesMarginAndSquares) {
+    struct Case {
+        size_t kind;
+        int32_t width, height;
+    };
+    const Case cases[] = {{0, 140, 140}, {1, 180, 180}, {2, 180, 340}, {3, 180, 340}};
+    for (const Case& t : cases) {
+        const FontKind& kind = kFontKinds[t.kind];
+        SCOPED_TRACE(kind.name);
+        Bytes data = makeFont(kind, 9);
+        TFontSymbols symbols;
+        DrawFont(kind.height, 0, 1, data, symbols);
+        std::optional<Bitmap> preview = DrawPreview(kind.height, symbols, 77);
+        ASSERT_TRUE(preview);
+        ASSERT_EQ(preview->width(), t.width);
+        ASSERT_EQ(preview->height(), t.height);
+        const int scale = kind.previewScale;
+        for (int y = 0; y < t.height; ++y) {
+            for (int x = 0; x < t.width; ++x) {
+                bool inGlyph = x >= 10 && y >= 10 && x < t.width - 10 && y < t.height - 10;
+                int expected = inGlyph ? pixelOf(data, kind, 0, 77, (y - 10) / scale, (x - 10) / scale) : 0;
+                ASSERT_EQ(isBlack(*preview, x, y), expected == 1) << x << "," << y;
+            }
+        }
+    }
+    TFontSymbols symbols;
+    EXPECT_FALSE(DrawPreview(8, symbols, -1));
+    EXPECT_FALSE(DrawPreview(8, symbols, 256));
+}
+
+TEST(GlyphPreview, CellsTheMatricesLackStayWhite) {
+    // Matrices of an 8x8 rendering shown in the frame of the 8x16 kind.
+    TFontSymbols symbols;
+    DrawFont(8, 0, 1, Bytes(2048, 0xFF), symbols);
+    std::optional<Bitmap> preview = DrawPreview(16, symbols, 255);
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->height(), 340);
+    EXPECT_TRUE(isBlack(*preview, 10, 10 + 7 * 20));
+    EXPECT_FALSE(isBlack(*preview, 10, 10 + 8 * 20));
+
+    // Nothing rendered yet: a blank frame.
+    TFontSymbols none;
+    std::optional<Bitmap> blank = DrawPreview(8, none, 0);
+    ASSERT_TRUE(blank);
+    EXPECT_FALSE(isBlack(*blank, 10, 10));
 }
 
 }  // namespace

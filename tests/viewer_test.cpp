@@ -11,6 +11,7 @@
 #include "fakescreen.h"
 #include "pngdecode.h"
 #include "testfiles.h"
+#include "viewer/keymap.h"
 #include "viewer/viewer.h"
 
 namespace glyph {
@@ -284,6 +285,57 @@ TEST(ViewerStart, KeysBeforeTheFirstDisplay) {
     EXPECT_EQ(errorOf([&] { viewer.SaveImage(); }), "The sheet is empty: there is nothing to save");
 }
 
+TEST_F(ViewerTest, PickingFillsThePreviewAndTheGlyphPanel) {
+    EXPECT_EQ(errorOf([&] { viewer.PickGlyph(50, 50); }), "Division by zero");
+    EXPECT_FALSE(screen.previewShown);
+    EXPECT_EQ(screen.status[kGlyphPanel], "");
+
+    screen.path = imagePath;
+    ASSERT_TRUE(viewer.ShowFont());
+    struct Case {
+        int32_t x, y;
+        const char* status;
+    };
+    const Case cases[] = {{33, 0, "Char: 1 (0x01)"}, {32 * 7, 36, "Char: 23 (0x17)"}, {32, 36 * 4, "Char: 65 (0x41)"},
+                          {511, 575, "Char: 255 (0xFF)"}};
+    for (const Case& t : cases) {
+        viewer.PickGlyph(t.x, t.y);
+        EXPECT_EQ(screen.status[kGlyphPanel], t.status);
+        EXPECT_TRUE(screen.previewShown);
+    }
+    viewer.PickGlyph(600, 0);  // beyond the grid: nothing changes
+    EXPECT_EQ(screen.status[kGlyphPanel], "Char: 255 (0xFF)");
+    viewer.ChangeScale(+1);  // stepping clears the preview
+    EXPECT_FALSE(screen.previewShown);
+    EXPECT_EQ(screen.status[kGlyphPanel], "");
+}
+
+TEST_F(ViewerTest, KeyTable) {
+    struct Case {
+        int key;
+        int32_t offset, scale;
+        bool acts;
+    };
+    // Each key pressed on a fresh display at offset 1A2, scale 4.
+    const Case cases[] = {
+        {kVkLeft, 0x1A1, 4, true},     {kVkRight, 0x1A3, 4, true},  {kVkUp, 0x1A7, 4, true},
+        {kVkDown, 0x19D, 4, true},     {kVkAdd, 0x1A2, 5, true},    {kVkOemPlus, 0x1A2, 5, true},
+        {kVkSubtract, 0x1A2, 3, true}, {kVkOemMinus, 0x1A2, 3, true}, {65, 0x1A2, 4, false},
+        {13, 0x1A2, 4, false},         {9, 0x1A2, 4, false},
+    };
+    screen.path = imagePath;
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.key);
+        ASSERT_TRUE(viewer.ShowFont());
+        EXPECT_EQ(applyKey(viewer, t.key), t.acts);
+        EXPECT_EQ(viewer.offset(), t.offset);
+        EXPECT_EQ(viewer.scale(), t.scale);
+        screen.offsetBox = "";
+    }
+    for (int key : {kVkLeft, kVkUp, kVkRight, kVkDown, kVkAdd, kVkSubtract}) EXPECT_TRUE(isTextBoxKey(key));
+    for (int key : {int(kVkS), int(kVkF4), int(kVkOemPlus), int(kVkOemMinus), 65}) EXPECT_FALSE(isTextBoxKey(key));
+}
+
 class CurrentDirectory {
 public:
     explicit CurrentDirectory(const std::filesystem::path& to) : saved_(std::filesystem::current_path()) {
@@ -321,6 +373,12 @@ TEST_F(ViewerTest, SaveImageWritesTheSheetUnderItsName) {
               "Cannot create file \"" + target.string() + "\". Permission denied");
     EXPECT_EQ(testing::readFile(target), (Bytes{1, 2, 3}));
     EXPECT_EQ(screen.status[kGlyphPanel], "Char: 2 (0x02)");
+
+    // S and F4 save through the key table.
+    std::filesystem::permissions(target, std::filesystem::perms::owner_all);
+    EXPECT_TRUE(applyKey(viewer, kVkF4));
+    EXPECT_EQ(screen.status[kGlyphPanel], "Saved as: font_8_001A3.png");
+    EXPECT_GT(std::filesystem::file_size(target), 3u);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "export/pngwriter.h"
 #include "font/fontkind.h"
 #include "font/signature.h"
+#include "render/preview.h"
 #include "viewer/fileloader.h"
 #include "viewer/messages.h"
 
@@ -106,6 +107,20 @@ void Viewer::DrawFont() {
     FSheet = std::move(sheet);
     screen_.showSheet(FSheet);
     screen_.setStatusText(kOffsetPanel, "Offset: 0x" + offsetHex(FOffset));
+}
+
+void Viewer::PickGlyph(int32_t x, int32_t y) {
+    std::optional<int32_t> index = glyphAt(FFontHeight, FScale, x, y);
+    if (!index) return;
+    DrawPreview(*index);
+    screen_.setStatusText(kGlyphPanel, "Char: " + std::to_string(*index) + " (0x" + hexText(*index, 2) + ")");
+}
+
+void Viewer::DrawPreview(int32_t index) {
+    std::optional<Bitmap> preview = glyph::DrawPreview(FFontHeight, FSymbols, index);
+    if (!preview) return;
+    FPreview = std::move(*preview);
+    screen_.showPreview(&FPreview);
 }
 
 void Viewer::SaveImage() { SaveImageAs(sheetFileName(FFontHeight, FOffset)); }

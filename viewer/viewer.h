@@ -38,6 +38,12 @@ public:
     // Renders the sheet from the current state and puts it on the screen.
     void DrawFont();
 
+    // A press at sheet pixel (x, y): the glyph under it goes into the preview
+    // and its code into the glyph panel.
+    void PickGlyph(int32_t x, int32_t y);
+    // Glyph `index` of the last rendering, enlarged, into the preview.
+    void DrawPreview(int32_t index);
+
     // Writes the sheet on display as "font_<height>_<offset>.png" in the
     // current directory, or as `path`; the name goes into the glyph panel.
     void SaveImage();
@@ -60,7 +66,8 @@ private:
     int32_t FScale = 0;
     ByteBuffer FData;
     TFontSymbols FSymbols;
-    Bitmap FSheet;  // the picture on display; empty until the first rendering
+    Bitmap FSheet;    // the picture on display; empty until the first rendering
+    Bitmap FPreview;  // the enlarged glyph on display
 };
 
 }  // namespace glyph

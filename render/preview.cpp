@@ -1,0 +1,41 @@
+#include "render/preview.h"
+
+#include "base/checked.h"
+#include "base/errors.h"
+#include "font/fontkind.h"
+
+namespace glyph {
+
+std::optional<int32_t> glyphAt(int32_t fontHeight, int32_t scale, int32_t x, int32_t y) {
+    const int32_t cellW = checkedMul(scale, GetCharWidth(fontHeight));
+    const int32_t cellH = checkedMul(fontHeight, scale);
+    const int32_t rowHeight = (fontHeight == 6 || fontHeight == 8) ? checkedAdd(cellH, scale) : cellH;
+    if (cellW == 0 || rowHeight == 0) throw GlyphError(kDivisionByZero);
+
+    const int32_t col = x / cellW;
+    const int32_t row = y / rowHeight;
+    if (col < 0 || col >= kSheetColumns || row < 0 || row >= 16) return std::nullopt;
+    return row * kSheetColumns + col;
+}
+
+std::optional<Bitmap> DrawPreview(int32_t fontHeight, const TFontSymbols& symbols, int32_t index) {
+    if (index < 0 || index > 255) return std::nullopt;
+    const int32_t cellW = GetCharWidth(fontHeight);
+    const int32_t cellH = fontHeight;
+    const int32_t scale = fontHeight == 32 ? 10 : 20;
+
+    Bitmap preview(cellW * scale + 2 * kPreviewMargin, cellH * scale + 2 * kPreviewMargin);
+    if (static_cast<size_t>(index) >= symbols.size()) return preview;
+    const TCharMatrix& matrix = symbols[static_cast<size_t>(index)];
+    for (int32_t y = 0; y < cellH && static_cast<size_t>(y) < matrix.size(); ++y) {
+        const std::vector<uint8_t>& cells = matrix[static_cast<size_t>(y)];
+        for (int32_t x = 0; x < cellW && static_cast<size_t>(x) < cells.size(); ++x) {
+            if (cells[static_cast<size_t>(x)] != 1) continue;
+            preview.fillRect(x * scale + kPreviewMargin, y * scale + kPreviewMargin,
+                             (x + 1) * scale + kPreviewMargin, (y + 1) * scale + kPreviewMargin, kBlack);
+        }
+    }
+    return preview;
+}
+
+}  // namespace glyph
