@@ -1,0 +1,289 @@
+#include "app/mainform.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+#include "app/appicon.h"
+#include "app/imageview.h"
+#include "app/keycodes.h"
+#include "app/sheetarea.h"
+#include "app/splitter.h"
+#include "app/statusbar.h"
+#include "app/uifont.h"
+#include "base/errors.h"
+#include "font/fontkind.h"
+#include "viewer/keymap.h"
+
+namespace glyph::app {
+
+namespace {
+
+QString fromStd(const std::string& text) { return QString::fromStdString(text); }
+
+bool isArrow(int key) { return key >= kVkLeft && key <= kVkDown; }
+
+}  // namespace
+
+TfrmMain::TfrmMain(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      messages_(this),
+      viewer_(*this) {
+    setObjectName("frmMain");
+    setWindowTitle("TOS Glyphoscope");
+    setWindowIcon(appIcon());
+    setFont(windowFont());
+    setFixedSize(kClientWidth, kClientHeight);
+    setFocusPolicy(Qt::NoFocus);
+    createControls();
+    FormCreate();
+    FormResize();
+
+    // Centred on the desktop, the bounding rectangle of all monitors.
+    const QRect desktop = screen()->virtualGeometry();
+    move(std::max(desktop.left(), desktop.left() + desktop.width() / 2 - width() / 2),
+         std::max(desktop.top(), desktop.top() + desktop.height() / 2 - height() / 2));
+
+    // The key preview sees every key press meant for this window first.
+    qApp->installEventFilter(this);
+}
+
+TfrmMain::~TfrmMain() { qApp->removeEventFilter(this); }
+
+void TfrmMain::createControls() {
+    pnlControls = new QFrame(this);
+    pnlControls->setObjectName("pnlControls");
+    pnlControls->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    pnlControls->setLineWidth(1);
+
+    edtFilePath = new QLineEdit(pnlControls);
+    edtFilePath->setObjectName("edtFilePath");
+    edtFilePath->setGeometry(88, 13, 300, 21);
+
+    btnBrowse = new QPushButton("Open...", pnlControls);
+    btnBrowse->setObjectName("btnBrowse");
+    btnBrowse->setGeometry(394, 11, 75, 25);
+
+    cbFontType = new QComboBox(pnlControls);
+    cbFontType->setObjectName("cbFontType");
+    cbFontType->setGeometry(88, 40, 153, 21);
+
+    edtOffset = new QLineEdit(pnlControls);
+    edtOffset->setObjectName("edtOffset");
+    edtOffset->setGeometry(394, 42, 75, 21);
+
+    btnShow = new QPushButton("Show font", pnlControls);
+    btnShow->setObjectName("btnShow");
+    btnShow->setGeometry(494, 11, 100, 50);
+    QFont bold = font();
+    bold.setBold(true);
+    btnShow->setFont(bold);
+
+    auto label = [this](const char* name, const char* text, int left, int top) {
+        auto* created = new QLabel(text, pnlControls);
+        created->setObjectName(name);
+        created->move(left, top);
+        created->adjustSize();
+        return created;
+    };
+    lblFile = label("lblFile", "Open file:", 16, 16);
+    lblFontType = label("lblFontType", "Font size", 16, 44);
+    lblOffset = label("lblOffset", "Offset (HEX,  auto):", 280, 43);
+
+    imgPreview = new ImageView(this);
+    imgPreview->setObjectName("imgPreview");
+
+    Splitter1 = new Splitter(
+        this, [this] { return previewWidth_; }, [this](int width) { setPreviewWidth(width); });
+    Splitter1->setObjectName("Splitter1");
+
+    scrlMain = new SheetArea(this);
+    scrlMain->setObjectName("scrlMain");
+    imgMain = new ImageView;
+    imgMain->setObjectName("imgMain");
+    imgMain->resize(kInitialImageSize, kInitialImageSize);
+    scrlMain->setContent(imgMain);
+
+    StatusBar = new PanelStatusBar(this);
+    StatusBar->setObjectName("StatusBar");
+
+    // Focus comes only from a click, and no control is a tab stop.
+    for (QWidget* control : std::initializer_list<QWidget*>{edtFilePath, btnBrowse, cbFontType, edtOffset, btnShow})
+        control->setFocusPolicy(Qt::ClickFocus);
+
+    connect(btnBrowse, &QPushButton::clicked, this, [this] { btnBrowseClick(); });
+    connect(btnShow, &QPushButton::clicked, this, [this] { btnShowClick(); });
+    connect(imgMain, &ImageView::pressed, this,
+            [this](Qt::MouseButton button, int x, int y) { imgMainMouseDown(button, x, y); });
+}
+
+void TfrmMain::FormCreate() {
+    for (const FontKind& kind : kFontKinds) cbFontType->addItem(QString::fromUtf8(kind.listText.data(), qsizetype(kind.listText.size())));
+    cbFontType->setCurrentIndex(1);
+    // Attached only now, so selecting from code above fired nothing; from
+    // here on the list changes only by the user's hand.
+    connect(cbFontType, &QComboBox::currentIndexChanged, this, [this] { cbFontTypeChange(); });
+    connect(edtFilePath, &QLineEdit::textChanged, this, [this] { edtFilePathChange(); });
+}
+
+void TfrmMain::resizeEvent(QResizeEvent*) { FormResize(); }
+
+void TfrmMain::FormResize() {
+    const int clientWidth = width();
+    const int band = height() - kControlsHeight - PanelStatusBar::kHeight;
+    pnlControls->setGeometry(0, 0, clientWidth, kControlsHeight);
+    StatusBar->setGeometry(0, height() - PanelStatusBar::kHeight, clientWidth, PanelStatusBar::kHeight);
+    imgPreview->setGeometry(clientWidth - previewWidth_, kControlsHeight, previewWidth_, band);
+    Splitter1->setGeometry(clientWidth - previewWidth_ - Splitter::kWidth, kControlsHeight, Splitter::kWidth, band);
+    scrlMain->setGeometry(0, kControlsHeight, clientWidth - previewWidth_ - Splitter::kWidth, band);
+}
+
+void TfrmMain::setPreviewWidth(int width) {
+    previewWidth_ = width;
+    FormResize();
+}
+
+bool TfrmMain::focusNextPrevChild(bool) { return true; }  // Tab and Shift+Tab move nothing
+
+// ---- Key preview ----------------------------------------------------------
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && !QApplication::activeModalWidget()) {
+        // A key press goes first to the focused control, or to the window when
+        // no control has the focus; seeing only that first delivery keeps a
+        // press that bubbles up to a parent from being previewed twice.
+        QWidget* firstReceiver = focusWidget() ? focusWidget() : this;
+        if (watched == firstReceiver) return previewKeyPress(static_cast<QKeyEvent*>(event));
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TfrmMain::previewKeyPress(QKeyEvent* event) {
+    int key = virtualKeyOf(*event);
+    if (key == 0) return false;
+    QWidget* focus = focusWidget();
+    auto* button = qobject_cast<QPushButton*>(focus);
+    if (key == 9) return false;  // Tab: taken for focus navigation, never previewed
+    if (key == 13 && button) {   // Enter presses the focused button
+        button->click();
+        return true;
+    }
+
+    const int pressed = key;
+    if (!guarded([&] { FormKeyDown(key); })) return true;
+    if (key == 0) {
+        // Swallowed for a text box: the keypad's plus and minus still type.
+        if (pressed == kVkAdd || pressed == kVkSubtract) static_cast<QLineEdit*>(focus)->insert(event->text());
+        return true;
+    }
+    if (isArrow(pressed) && button) return true;  // the arrows step; the focus stays on the button
+    if (isArrow(pressed) && focus == cbFontType) {
+        moveFontTypeSelection(pressed);
+        return true;
+    }
+    return false;
+}
+
+void TfrmMain::FormKeyDown(int& key) {
+    QWidget* focus = focusWidget();
+    if ((focus == edtOffset || focus == edtFilePath) && isTextBoxKey(key)) {
+        key = 0;
+        return;
+    }
+    applyKey(viewer_, key);
+}
+
+void TfrmMain::moveFontTypeSelection(int key) {
+    // The closed list moves as a drop-down list does: Right and Down to the
+    // next item, Left and Up to the previous one, stopping at the ends.
+    const int step = (key == kVkRight || key == kVkDown) ? 1 : -1;
+    const int index = cbFontType->currentIndex() + step;
+    if (index >= 0 && index < cbFontType->count()) cbFontType->setCurrentIndex(index);
+}
+
+// ---- Event handlers ---------------------------------------------------------
+
+template <class Handler>
+bool TfrmMain::guarded(Handler&& handler) noexcept {
+    try {
+        handler();
+        return true;
+    } catch (const GlyphError& error) {
+        messages_.showGeneralError(fromStd(error.what()));
+    } catch (const std::bad_alloc&) {
+        messages_.showGeneralError(kOutOfMemory);
+    } catch (const std::exception& error) {
+        messages_.showGeneralError(QString::fromLocal8Bit(error.what()));
+    }
+    return false;
+}
+
+void TfrmMain::btnShowClick() {
+    guarded([this] { viewer_.ShowFont(); });
+}
+
+void TfrmMain::btnBrowseClick() {
+    guarded([this] {
+        QFileDialog dialog(this, "Choose file with font");
+        // "*" is what matches every file here; "*.*" would need a dot.
+        dialog.setNameFilter("All files (*)");
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+        edtFilePath->setText(dialog.selectedFiles().first());
+        viewer_.FileChanged();
+    });
+}
+
+void TfrmMain::cbFontTypeChange() {
+    guarded([this] { viewer_.FontTypeChanged(); });
+}
+
+void TfrmMain::edtFilePathChange() {
+    guarded([this] { viewer_.FileChanged(); });
+}
+
+void TfrmMain::imgMainMouseDown(Qt::MouseButton button, int x, int y) {
+    if (button != Qt::LeftButton) return;
+    guarded([&] { viewer_.PickGlyph(x, y); });
+}
+
+// ---- What the viewer sees of the window ---------------------------------------
+
+std::string TfrmMain::filePathText() const { return edtFilePath->text().toStdString(); }
+
+int TfrmMain::selectedFontItem() const { return cbFontType->currentIndex(); }
+
+std::string TfrmMain::offsetText() const { return edtOffset->text().toStdString(); }
+
+void TfrmMain::setOffsetText(const std::string& text) { edtOffset->setText(fromStd(text)); }
+
+void TfrmMain::setStatusText(StatusPanel panel, const std::string& text) {
+    StatusBar->setPanelText(panel, fromStd(text));
+}
+
+void TfrmMain::showSheet(const Bitmap& sheet) {
+    imgMain->setBitmap(&sheet);
+    imgMain->resize(imgMain->pictureSize());
+    scrlMain->setScrollRanges(imgMain->width(), imgMain->height());
+}
+
+void TfrmMain::scrollSheetHome() { scrlMain->scrollHome(); }
+
+void TfrmMain::showPreview(const Bitmap* preview) {
+    imgPreview->setBitmap(preview);
+    // The preview takes the width of each new picture; removing the picture
+    // keeps the width it had.
+    if (preview) setPreviewWidth(imgPreview->pictureSize().width());
+}
+
+void TfrmMain::showMessage(const std::string& message) { messages_.showError(fromStd(message)); }
+
+}  // namespace glyph::app
