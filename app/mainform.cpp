@@ -176,13 +176,16 @@ bool TfrmMain::previewKeyPress(QKeyEvent* event) {
         return true;
     }
 
-    const int pressed = key;
-    if (!guarded([&] { FormKeyDown(key); })) return true;
-    if (key == 0) {
-        // Swallowed for a text box: the keypad's plus and minus still type.
-        if (pressed == kVkAdd || pressed == kVkSubtract) static_cast<QLineEdit*>(focus)->insert(event->text());
+    // A key-down that was swallowed, or whose command failed, never reaches
+    // the control, but the character it types still reaches a text box.
+    auto typeOnly = [&] {
+        if (auto* box = qobject_cast<QLineEdit*>(focus); box && !event->text().isEmpty() && event->text()[0].isPrint())
+            box->insert(event->text());
         return true;
-    }
+    };
+    const int pressed = key;
+    if (!guarded([&] { FormKeyDown(key); })) return typeOnly();
+    if (key == 0) return typeOnly();
     if (isArrow(pressed) && button) return true;  // the arrows step; the focus stays on the button
     if (isArrow(pressed) && focus == cbFontType) {
         moveFontTypeSelection(pressed);

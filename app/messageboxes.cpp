@@ -27,21 +27,35 @@ void MessageBoxes::showGeneralError(const QString& message) {
     show(applicationTitle(QApplication::applicationFilePath()), generalErrorText(message));
 }
 
+namespace {
+
+// A message box centred on the work area of its owner's monitor once its
+// final size is known, that is when it is shown.
+class CentredMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        QWidget* owner = parentWidget();
+        QScreen* screen = owner && owner->screen() ? owner->screen() : QApplication::primaryScreen();
+        const QRect work = screen->availableGeometry();
+        const QSize size = frameGeometry().size();
+        move(work.left() + (work.width() - size.width()) / 2, work.top() + (work.height() - size.height()) / 2);
+    }
+};
+
+}  // namespace
+
 void MessageBoxes::show(const QString& title, const QString& text) {
     if (capture) {
         capture(title, text);
         return;
     }
-    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, owner_);
+    CentredMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, owner_);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
-    // Centre on the work area of the owner's monitor; a box placed by hand
-    // is not moved again by the dialog itself.
-    box.adjustSize();
-    QScreen* screen = owner_ && owner_->screen() ? owner_->screen() : QApplication::primaryScreen();
-    const QRect work = screen->availableGeometry();
-    const QSize size = box.frameGeometry().size();
-    box.move(work.left() + (work.width() - size.width()) / 2, work.top() + (work.height() - size.height()) / 2);
     box.exec();
 }
 
