@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -19,7 +20,6 @@
 #include "app/sheetarea.h"
 #include "app/splitter.h"
 #include "app/statusbar.h"
-#include "export/pngwriter.h"
 #include "pngdecode.h"
 #include "testfiles.h"
 
@@ -370,8 +370,9 @@ void AppTest::keysSaveAndStepFromTheWindow() {
     const auto cwd = std::filesystem::current_path();
     std::filesystem::current_path(out.path());
     Window w;
+    const std::string image = writeImage(dir);
     // Filled and pressed from code, so no control takes the focus.
-    w.path()->setText(QString::fromStdString(writeImage(dir)));
+    w.path()->setText(QString::fromStdString(image));
     w.show()->click();
     QCOMPARE(QApplication::focusWidget(), nullptr);
 
@@ -383,10 +384,13 @@ void AppTest::keysSaveAndStepFromTheWindow() {
     QCOMPARE(w.form.viewer().offset(), 0x1A5);
     w.key(Qt::Key_F4);
     QCOMPARE(w.panel(1), QString("Saved as: font_8_001A5.png"));
-    std::vector<uint8_t> expected;
-    writePng(w.form.viewer().sheet(),
-             [&](const uint8_t* data, size_t size) { expected.insert(expected.end(), data, data + size); });
-    QVERIFY(testing::readFile(out / "font_8_001A5.png") == expected);
+    // The same bytes as the command line writes for the same state.
+    QProcess cli;
+    cli.setWorkingDirectory(QString::fromStdString(dir.path().string()));
+    cli.start(GLYPHOSCOPE_CLI, {"sheet", QString::fromStdString(image), "--kind", "8x8", "--offset", "1A5"});
+    QVERIFY(cli.waitForFinished());
+    QCOMPARE(cli.readAllStandardOutput(), QByteArray("Saved as: font_8_001A5.png\n"));
+    QVERIFY(testing::readFile(out / "font_8_001A5.png") == testing::readFile(dir / "font_8_001A5.png"));
 
     // A failing save leaves the panel as it was; Ctrl makes no difference.
     std::filesystem::permissions(out / "font_8_001A5.png", std::filesystem::perms::owner_read);
