@@ -29,6 +29,15 @@ QString fromStd(const std::string& text) { return QString::fromStdString(text); 
 
 bool isArrow(int key) { return key >= kVkLeft && key <= kVkDown; }
 
+// A control named as its field, placed at its 96-dpi geometry when it has one.
+template <class Control, class... Arguments>
+Control* makeControl(const char* name, QRect geometry, Arguments&&... arguments) {
+    auto* control = new Control(std::forward<Arguments>(arguments)...);
+    control->setObjectName(name);
+    if (!geometry.isNull()) control->setGeometry(geometry);
+    return control;
+}
+
 }  // namespace
 
 TfrmMain::TfrmMain(QWidget* parent)
@@ -58,37 +67,22 @@ TfrmMain::TfrmMain(QWidget* parent)
 TfrmMain::~TfrmMain() { qApp->removeEventFilter(this); }
 
 void TfrmMain::createControls() {
-    pnlControls = new QFrame(this);
-    pnlControls->setObjectName("pnlControls");
+    pnlControls = makeControl<QFrame>("pnlControls", {}, this);
     pnlControls->setFrameStyle(QFrame::Panel | QFrame::Raised);
     pnlControls->setLineWidth(1);
 
-    edtFilePath = new QLineEdit(pnlControls);
-    edtFilePath->setObjectName("edtFilePath");
-    edtFilePath->setGeometry(88, 13, 300, 21);
-
-    btnBrowse = new QPushButton("Open...", pnlControls);
-    btnBrowse->setObjectName("btnBrowse");
-    btnBrowse->setGeometry(394, 11, 75, 25);
-
-    cbFontType = new QComboBox(pnlControls);
-    cbFontType->setObjectName("cbFontType");
-    cbFontType->setGeometry(88, 40, 153, 21);
-
-    edtOffset = new QLineEdit(pnlControls);
-    edtOffset->setObjectName("edtOffset");
-    edtOffset->setGeometry(394, 42, 75, 21);
-
-    btnShow = new QPushButton("Show font", pnlControls);
-    btnShow->setObjectName("btnShow");
-    btnShow->setGeometry(494, 11, 100, 50);
+    edtFilePath = makeControl<QLineEdit>("edtFilePath", {88, 13, 300, 21}, pnlControls);
+    btnBrowse = makeControl<QPushButton>("btnBrowse", {394, 11, 75, 25}, "Open...", pnlControls);
+    cbFontType = makeControl<QComboBox>("cbFontType", {88, 40, 153, 21}, pnlControls);
+    edtOffset = makeControl<QLineEdit>("edtOffset", {394, 42, 75, 21}, pnlControls);
+    btnShow = makeControl<QPushButton>("btnShow", {494, 11, 100, 50}, "Show font", pnlControls);
     QFont bold = font();
     bold.setBold(true);
     btnShow->setFont(bold);
 
+    // Labels are sized to their text.
     auto label = [this](const char* name, const char* text, int left, int top) {
-        auto* created = new QLabel(text, pnlControls);
-        created->setObjectName(name);
+        auto* created = makeControl<QLabel>(name, {}, text, pnlControls);
         created->move(left, top);
         created->adjustSize();
         return created;
@@ -97,22 +91,14 @@ void TfrmMain::createControls() {
     lblFontType = label("lblFontType", "Font size", 16, 44);
     lblOffset = label("lblOffset", "Offset (HEX,  auto):", 280, 43);
 
-    imgPreview = new ImageView(this);
-    imgPreview->setObjectName("imgPreview");
-
-    Splitter1 = new Splitter(
-        this, [this] { return previewWidth_; }, [this](int width) { setPreviewWidth(width); });
-    Splitter1->setObjectName("Splitter1");
-
-    scrlMain = new SheetArea(this);
-    scrlMain->setObjectName("scrlMain");
-    imgMain = new ImageView;
-    imgMain->setObjectName("imgMain");
-    imgMain->resize(kInitialImageSize, kInitialImageSize);
+    // The lower part is laid out by FormResize.
+    imgPreview = makeControl<ImageView>("imgPreview", {}, this);
+    Splitter1 = makeControl<Splitter>(
+        "Splitter1", {}, this, [this] { return previewWidth_; }, [this](int width) { setPreviewWidth(width); });
+    scrlMain = makeControl<SheetArea>("scrlMain", {}, this);
+    imgMain = makeControl<ImageView>("imgMain", {0, 0, kInitialImageSize, kInitialImageSize});
     scrlMain->setContent(imgMain);
-
-    StatusBar = new PanelStatusBar(this);
-    StatusBar->setObjectName("StatusBar");
+    StatusBar = makeControl<PanelStatusBar>("StatusBar", {}, this);
 
     // Focus comes only from a click, and no control is a tab stop.
     for (QWidget* control : std::initializer_list<QWidget*>{edtFilePath, btnBrowse, cbFontType, edtOffset, btnShow})
