@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "export/fontformat.h"
 #include "font/fontkind.h"
 
 namespace glyph::cli {
 
-enum class Command { Help, Scan, Sheet };
+enum class Command { Help, Scan, Sheet, Extract, Text };
 
 struct Arguments {
     Command command = Command::Help;
@@ -19,6 +20,8 @@ struct Arguments {
     std::string offsetText;  // empty: find the font by its signature
     std::optional<int32_t> scale;
     std::optional<std::string> output;
+    std::optional<FontFormat> format;
+    std::vector<int> chars;  // the codes text draws, ascending
 };
 
 struct ParsedArguments {

@@ -4,8 +4,10 @@
 #include <ostream>
 
 #include "base/hextext.h"
+#include "cli/glyphtext.h"
 #include "font/signature.h"
 #include "viewer/fileloader.h"
+#include "viewer/fontexport.h"
 #include "viewer/messages.h"
 #include "viewer/viewer.h"
 
@@ -43,6 +45,14 @@ private:
     std::string message_;
 };
 
+// Show, as the window's button does: the file checks, the offset or the
+// search, and the first rendering. False after printing the fixed message.
+bool showFont(Viewer& viewer, const CliScreen& screen, std::ostream& err) {
+    if (viewer.ShowFont()) return true;
+    err << screen.message() << '\n';
+    return false;
+}
+
 }  // namespace
 
 int runScan(const Arguments& arguments, std::ostream& out, std::ostream& err) {
@@ -53,32 +63,37 @@ int runScan(const Arguments& arguments, std::ostream& out, std::ostream& err) {
     ByteBuffer data;
     loadFile(arguments.file, data);
 
-    struct Match {
-        int32_t offset;
-        size_t kind;
-    };
-    std::vector<Match> matches;
-    for (size_t kind = 0; kind < kFontKinds.size(); ++kind)
-        for (int32_t offset : findAllSignatures(data.span(), GetSignatureBySize(kFontKinds[kind].height)))
-            matches.push_back({offset, kind});
-    std::stable_sort(matches.begin(), matches.end(),
-                     [](const Match& a, const Match& b) { return a.offset < b.offset; });
-
-    for (const Match& match : matches) out << kFontKinds[match.kind].name << ' ' << offsetHex(match.offset) << '\n';
+    for (const SignatureMatch& match : findAllFontSignatures(data.span()))
+        out << kFontKinds[match.kind].name << ' ' << offsetHex(match.offset) << '\n';
     return kExitDone;
 }
 
 int runSheet(const Arguments& arguments, std::ostream& out, std::ostream& err) {
     CliScreen screen(arguments);
     Viewer viewer(screen);
-    if (!viewer.ShowFont()) {
-        err << screen.message() << '\n';
-        return kExitFailed;
-    }
+    if (!showFont(viewer, screen, err)) return kExitFailed;
     if (arguments.scale && *arguments.scale != viewer.scale()) viewer.SetScale(*arguments.scale);
     if (arguments.output) viewer.SaveImageAs(*arguments.output);
     else viewer.SaveImage();
     out << screen.status(kGlyphPanel) << '\n';
+    return kExitDone;
+}
+
+int runExtract(const Arguments& arguments, std::ostream& out, std::ostream& err) {
+    CliScreen screen(arguments);
+    Viewer viewer(screen);
+    if (!showFont(viewer, screen, err)) return kExitFailed;
+    const std::string path = arguments.output ? *arguments.output : fontFileNameFor(viewer, *arguments.format);
+    extractFont(viewer, *arguments.format, path);
+    out << "Saved as: " << path << '\n';
+    return kExitDone;
+}
+
+int runText(const Arguments& arguments, std::ostream& out, std::ostream& err) {
+    CliScreen screen(arguments);
+    Viewer viewer(screen);
+    if (!showFont(viewer, screen, err)) return kExitFailed;
+    printGlyphs(viewer.symbols(), arguments.chars, out);
     return kExitDone;
 }
 

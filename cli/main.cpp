@@ -21,6 +21,8 @@ int main(int argc, char** argv) {
             case Command::Help: std::cout << kHelp; return kExitDone;
             case Command::Scan: return runScan(arguments, std::cout, std::cerr);
             case Command::Sheet: return runSheet(arguments, std::cout, std::cerr);
+            case Command::Extract: return runExtract(arguments, std::cout, std::cerr);
+            case Command::Text: return runText(arguments, std::cout, std::cerr);
         }
     } catch (const glyph::GlyphError& error) {
         std::cerr << error.what() << '\n';

@@ -57,8 +57,8 @@ void emitChunk(uint8_t* chunk, const char (&type)[5], size_t size, const ByteSin
 class Deflater {
 public:
     Deflater() {
-        int result = deflateInit2(&stream_, kCompressionLevel, Z_DEFLATED, kWindowBits, kMemLevel,
-                                  Z_DEFAULT_STRATEGY);
+        int result =
+            deflateInit2(&stream_, kCompressionLevel, Z_DEFLATED, kWindowBits, kMemLevel, Z_DEFAULT_STRATEGY);
         if (result != Z_OK) throwDeflateFailure(result);
     }
     ~Deflater() { deflateEnd(&stream_); }
@@ -151,7 +151,8 @@ void writePng(const Bitmap& sheet, const ByteSink& sink) {
     uint8_t* filtered = line.data() + 1;
     for (int32_t y = 0; y < sheet.height(); ++y) {
         const uint8_t* raw = sheet.row(y);
-        for (size_t i = 0; i < kBytesPerPixel; ++i) filtered[i] = raw[i];
+        for (size_t i = 0; i < kBytesPerPixel; ++i)
+            filtered[i] = raw[i];
         for (size_t i = kBytesPerPixel; i < stride; ++i)
             filtered[i] = static_cast<uint8_t>(raw[i] - raw[i - kBytesPerPixel]);
         idat.compress(line.data(), line.size());

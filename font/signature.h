@@ -2,6 +2,8 @@
 // The byte patterns that mark the start of each kind's font in a TOS file,
 // and the search for them.
 
+#include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -19,5 +21,15 @@ int32_t FindSignature(std::span<const uint8_t> data, std::span<const uint8_t> si
 // Every position where `signature` occurs, overlapping ones included, in
 // ascending order.
 std::vector<int32_t> findAllSignatures(std::span<const uint8_t> data, std::span<const uint8_t> signature);
+
+struct SignatureMatch {
+    int32_t offset;
+    size_t kind;  // index into kFontKinds
+    auto operator<=>(const SignatureMatch&) const = default;
+};
+
+// Every match of every kind's signature, ordered by offset, then by kind:
+// findAllSignatures for each kind merged, found in one pass over the data.
+std::vector<SignatureMatch> findAllFontSignatures(std::span<const uint8_t> data);
 
 }  // namespace glyph

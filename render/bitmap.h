@@ -4,7 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 namespace glyph {
 
@@ -20,15 +20,24 @@ public:
     Bitmap() = default;
     // A white picture. Throws "Out of memory" above kMaxBitmapBytes.
     Bitmap(int32_t width, int32_t height);
+    // A picture whose bytes are left undefined, for a renderer that writes
+    // every one of them. Fails as the constructor does.
+    static Bitmap uninitialised(int32_t width, int32_t height);
+
+    Bitmap(const Bitmap& other);
+    Bitmap& operator=(const Bitmap& other);
+    // A moved-from picture is empty.
+    Bitmap(Bitmap&& other) noexcept;
+    Bitmap& operator=(Bitmap&& other) noexcept;
 
     int32_t width() const { return width_; }
     int32_t height() const { return height_; }
     bool empty() const { return width_ == 0 || height_ == 0; }
     size_t stride() const { return static_cast<size_t>(width_) * 3; }
 
-    const uint8_t* row(int32_t y) const { return pixels_.data() + stride() * static_cast<size_t>(y); }
-    uint8_t* row(int32_t y) { return pixels_.data() + stride() * static_cast<size_t>(y); }
-    const uint8_t* data() const { return pixels_.data(); }
+    const uint8_t* row(int32_t y) const { return pixels_.get() + stride() * static_cast<size_t>(y); }
+    uint8_t* row(int32_t y) { return pixels_.get() + stride() * static_cast<size_t>(y); }
+    const uint8_t* data() const { return pixels_.get(); }
 
     // Paints [left, right) x [top, bottom) in one grey level (kWhite or kBlack).
     void fillRect(int32_t left, int32_t top, int32_t right, int32_t bottom, uint8_t level);
@@ -36,7 +45,17 @@ public:
 private:
     int32_t width_ = 0;
     int32_t height_ = 0;
-    std::vector<uint8_t> pixels_;
+    struct Uninitialised {};
+    Bitmap(int32_t width, int32_t height, Uninitialised);
+    size_t byteCount() const { return stride() * static_cast<size_t>(height_); }
+
+    // Not cleared when allocated, as a renderer writes every byte anyway;
+    // large pictures go on huge pages, and the last one freed is reused.
+    struct FreePixels {
+        size_t bytes;
+        void operator()(uint8_t* pixels) const;
+    };
+    std::unique_ptr<uint8_t[], FreePixels> pixels_;
 };
 
 }  // namespace glyph

@@ -5,7 +5,8 @@ set -eu
 cd "$(dirname "$0")/.."
 
 packages="g++ cmake make pkg-config zlib1g-dev qt6-base-dev libgl-dev googletest libgtest-dev \
-libbenchmark-dev pngcheck"
+libbenchmark-dev pngcheck kbd xfonts-utils fontconfig desktop-file-utils groff-base dpkg-dev file \
+clang libclang-rt-14-dev time"
 
 missing=""
 for package in $packages; do

@@ -14,6 +14,7 @@
 #include "pngdecode.h"
 #include "render/fontsheet.h"
 #include "testfiles.h"
+#include "tosimage.h"
 
 namespace glyph {
 namespace {
@@ -54,30 +55,9 @@ CliRun runCli(const std::filesystem::path& cwd, const std::vector<std::string>& 
     return run;
 }
 
-std::vector<std::string> filesIn(const std::filesystem::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-// Filler, an 8x8 font at 1A2, an 8x16 font, a 6x6 font and a 16x32 font.
-struct Image {
-    Bytes bytes;
-    std::vector<size_t> fontAt;  // per kind, in list order
-};
-
-Image makeImage() {
-    Image image{testing::makeFiller(0x1A2), std::vector<size_t>(4)};
-    for (size_t kind : {size_t{1}, size_t{2}, size_t{0}, size_t{3}}) {
-        image.fontAt[kind] = image.bytes.size();
-        Bytes font = testing::makeFont(kFontKinds[kind], 40 + uint32_t(kind));
-        image.bytes.insert(image.bytes.end(), font.begin(), font.end());
-        Bytes gap = testing::makeFiller(100 + kind, uint32_t(kind));
-        image.bytes.insert(image.bytes.end(), gap.begin(), gap.end());
-    }
-    return image;
-}
+using testing::filesIn;
+using testing::Image;
+using testing::makeImage;
 
 class CliTest : public ::testing::Test {
 protected:

@@ -1,4 +1,3 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -6,13 +5,13 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
 #include <ostream>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -39,7 +38,8 @@ constexpr size_t kIdatCapacity = 65535;
 
 Bytes encode(const Bitmap& sheet) {
     Bytes file;
-    glyph::writePng(sheet, [&file](const uint8_t* data, size_t size) { file.insert(file.end(), data, data + size); });
+    glyph::writePng(
+        sheet, [&file](const uint8_t* data, size_t size) { file.insert(file.end(), data, data + size); });
     return file;
 }
 
@@ -81,7 +81,8 @@ Bitmap noise(int32_t width, int32_t height) {
 Bitmap greys(int32_t width, int32_t height) {
     Bitmap sheet(width, height);
     for (int32_t y = 0; y < height; ++y)
-        for (size_t i = 0; i < sheet.stride(); ++i) sheet.row(y)[i] = static_cast<uint8_t>(i * 83 + y * 151 + 17);
+        for (size_t i = 0; i < sheet.stride(); ++i)
+            sheet.row(y)[i] = static_cast<uint8_t>(i * 83 + y * 151 + 17);
     return sheet;
 }
 
@@ -100,7 +101,8 @@ Bytes subFiltered(const Bitmap& sheet) {
     for (int32_t y = 0; y < sheet.height(); ++y) {
         const uint8_t* raw = sheet.row(y);
         lines.push_back(1);
-        for (size_t i = 0; i < sheet.stride(); ++i) lines.push_back(static_cast<uint8_t>(raw[i] - (i >= 3 ? raw[i - 3] : 0)));
+        for (size_t i = 0; i < sheet.stride(); ++i)
+            lines.push_back(static_cast<uint8_t>(raw[i] - (i >= 3 ? raw[i - 3] : 0)));
     }
     return lines;
 }
@@ -159,26 +161,26 @@ TEST_P(PngSheets, StreamIsPlainDeflateOfTheFilteredLinesInFullIdats) {
 
     std::vector<size_t> sizes = idatSizes(decoded.chunks);
     ASSERT_FALSE(sizes.empty());
-    for (size_t i = 0; i + 1 < sizes.size(); ++i) EXPECT_EQ(sizes[i], kIdatCapacity) << "IDAT " << i;
+    for (size_t i = 0; i + 1 < sizes.size(); ++i)
+        EXPECT_EQ(sizes[i], kIdatCapacity) << "IDAT " << i;
     EXPECT_GE(sizes.back(), 1u);
     EXPECT_LE(sizes.back(), kIdatCapacity);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sheets, PngSheets,
-    ::testing::Values(SheetCase{"OneBlackPixel",
-                                [] {
-                                    Bitmap sheet(1, 1);
-                                    setBlack(sheet, 0, 0);
-                                    return sheet;
-                                }},
-                      SheetCase{"Checkerboard7x3", [] { return checkerboard(7, 3); }},
-                      SheetCase{"Greys5x4", [] { return greys(5, 4); }},
-                      SheetCase{"Line1000x1", [] { return patternSheet(1000, 1); }},
-                      SheetCase{"Column1x300", [] { return checkerboard(1, 300); }},
-                      SheetCase{"Sheet512x576", [] { return patternSheet(512, 576); }},
-                      SheetCase{"Noise1024x660", [] { return noise(1024, 660); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sheets, PngSheets,
+                         ::testing::Values(SheetCase{"OneBlackPixel",
+                                                     [] {
+                                                         Bitmap sheet(1, 1);
+                                                         setBlack(sheet, 0, 0);
+                                                         return sheet;
+                                                     }},
+                                           SheetCase{"Checkerboard7x3", [] { return checkerboard(7, 3); }},
+                                           SheetCase{"Greys5x4", [] { return greys(5, 4); }},
+                                           SheetCase{"Line1000x1", [] { return patternSheet(1000, 1); }},
+                                           SheetCase{"Column1x300", [] { return checkerboard(1, 300); }},
+                                           SheetCase{"Sheet512x576", [] { return patternSheet(512, 576); }},
+                                           SheetCase{"Noise1024x660", [] { return noise(1024, 660); }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PngLayout, SignatureHeaderChunkOrderAndEnd) {
     Bytes file = encode(patternSheet(512, 576));
@@ -195,7 +197,8 @@ TEST(PngLayout, SignatureHeaderChunkOrderAndEnd) {
     std::vector<png::PngChunk> chunks = png::readPngChunks(file);
     ASSERT_GE(chunks.size(), 3u);
     EXPECT_EQ(chunks.front().type, "IHDR");
-    for (size_t i = 1; i + 1 < chunks.size(); ++i) EXPECT_EQ(chunks[i].type, "IDAT") << "chunk " << i;
+    for (size_t i = 1; i + 1 < chunks.size(); ++i)
+        EXPECT_EQ(chunks[i].type, "IDAT") << "chunk " << i;
     EXPECT_EQ(chunks.back().type, "IEND");
 }
 
@@ -206,7 +209,8 @@ TEST(PngLayout, LongStreamSplitsIntoFullIdatsAndARemainder) {
     size_t streamSize = decoded.zlibStream.size();
     ASSERT_GT(streamSize, 2 * kIdatCapacity);
     ASSERT_LT(streamSize, 3 * kIdatCapacity);
-    EXPECT_EQ(idatSizes(decoded.chunks), (std::vector<size_t>{kIdatCapacity, kIdatCapacity, streamSize - 2 * kIdatCapacity}));
+    EXPECT_EQ(idatSizes(decoded.chunks),
+              (std::vector<size_t>{kIdatCapacity, kIdatCapacity, streamSize - 2 * kIdatCapacity}));
 }
 
 struct FilterCase {
@@ -222,7 +226,8 @@ class PngFilter : public ::testing::TestWithParam<FilterCase> {};
 TEST_P(PngFilter, LinesAreSubFiltered) {
     const FilterCase& c = GetParam();
     Bitmap sheet(static_cast<int32_t>(c.rows[0].size() / 3), static_cast<int32_t>(c.rows.size()));
-    for (size_t y = 0; y < c.rows.size(); ++y) std::copy(c.rows[y].begin(), c.rows[y].end(), sheet.row(static_cast<int32_t>(y)));
+    for (size_t y = 0; y < c.rows.size(); ++y)
+        std::copy(c.rows[y].begin(), c.rows[y].end(), sheet.row(static_cast<int32_t>(y)));
 
     EXPECT_EQ(png::decodePng(encode(sheet)).scanlines, c.scanlines);
 }
@@ -231,16 +236,19 @@ constexpr uint8_t W = 0xFF;
 
 INSTANTIATE_TEST_SUITE_P(
     Examples, PngFilter,
-    ::testing::Values(
-        FilterCase{"AllWhite", {{W, W, W, W, W, W, W, W, W, W, W, W}}, {1, W, W, W, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        FilterCase{"BlackAfterWhite", {{W, W, W, 0, 0, 0}}, {1, W, W, W, 1, 1, 1}},
-        FilterCase{"WhiteAfterBlack", {{0, 0, 0, W, W, W}}, {1, 0, 0, 0, W, W, W}},
-        FilterCase{"BlackAfterBlack", {{0, 0, 0, 0, 0, 0}}, {1, 0, 0, 0, 0, 0, 0}},
-        // The second line's first pixel is not taken relative to the first line's last.
-        FilterCase{"EachLineStartsFromZero",
-                   {{0, 0, 0, W, W, W}, {0, 0, 0, W, W, W}},
-                   {1, 0, 0, 0, W, W, W, 1, 0, 0, 0, W, W, W}},
-        FilterCase{"DifferencesWrapAround", {{0x10, 0x20, 0x30, 0x05, 0xFF, 0x31}}, {1, 0x10, 0x20, 0x30, 0xF5, 0xDF, 0x01}}),
+    ::testing::Values(FilterCase{"AllWhite",
+                                 {{W, W, W, W, W, W, W, W, W, W, W, W}},
+                                 {1, W, W, W, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+                      FilterCase{"BlackAfterWhite", {{W, W, W, 0, 0, 0}}, {1, W, W, W, 1, 1, 1}},
+                      FilterCase{"WhiteAfterBlack", {{0, 0, 0, W, W, W}}, {1, 0, 0, 0, W, W, W}},
+                      FilterCase{"BlackAfterBlack", {{0, 0, 0, 0, 0, 0}}, {1, 0, 0, 0, 0, 0, 0}},
+                      // The second line's first pixel is not taken relative to the first line's last.
+                      FilterCase{"EachLineStartsFromZero",
+                                 {{0, 0, 0, W, W, W}, {0, 0, 0, W, W, W}},
+                                 {1, 0, 0, 0, W, W, W, 1, 0, 0, 0, W, W, W}},
+                      FilterCase{"DifferencesWrapAround",
+                                 {{0x10, 0x20, 0x30, 0x05, 0xFF, 0x31}},
+                                 {1, 0x10, 0x20, 0x30, 0xF5, 0xDF, 0x01}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PngWriterErrors, EmptySheetIsRefusedBeforeAnyOutput) {
@@ -299,7 +307,8 @@ void save(const std::string& path, const Bytes& bytes) {
 
 size_t openDescriptors() {
     size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++count;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd"))
+        ++count;
     return count;
 }
 
@@ -320,7 +329,8 @@ protected:
         // Folders a test made read-only must be writable again to be removed.
         std::error_code ignored;
         for (const auto& entry : fs::recursive_directory_iterator(dir_, ignored))
-            if (entry.is_directory()) fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+            if (entry.is_directory())
+                fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
         fs::remove_all(dir_, ignored);
     }
 
@@ -346,14 +356,16 @@ TEST_F(AtomicSave, WritesEveryPieceInOrderWithTheUmaskMode) {
     Bytes expected;
     for (size_t size : {3, 0, 100000, 70000, 1, 65536, 65535}) {
         Bytes piece(size);
-        for (auto& byte : piece) byte = static_cast<uint8_t>(nextRandom(state) >> 24);
+        for (auto& byte : piece)
+            byte = static_cast<uint8_t>(nextRandom(state) >> 24);
         expected.insert(expected.end(), piece.begin(), piece.end());
         pieces.push_back(std::move(piece));
     }
     size_t descriptors = openDescriptors();
     mode_t previousMask = ::umask(027);
     glyph::saveFileAtomically(path("out.bin"), [&pieces](const ByteSink& sink) {
-        for (const Bytes& piece : pieces) sink(piece.data(), piece.size());
+        for (const Bytes& piece : pieces)
+            sink(piece.data(), piece.size());
     });
     ::umask(previousMask);
 
@@ -377,7 +389,8 @@ TEST_F(AtomicSave, ReplacesAnExistingLongerFile) {
 TEST_F(AtomicSave, SavedPngDecodesToTheSheet) {
     Bitmap sheet = patternSheet(512, 576);
 
-    glyph::saveFileAtomically(path("font_8_001A2.png"), [&sheet](const ByteSink& sink) { glyph::writePng(sheet, sink); });
+    glyph::saveFileAtomically(path("font_8_001A2.png"),
+                              [&sheet](const ByteSink& sink) { glyph::writePng(sheet, sink); });
 
     EXPECT_EQ(png::decodePng(readFile(path("font_8_001A2.png"))).pixels, pixelsOf(sheet));
 }
@@ -440,32 +453,34 @@ TEST_P(AtomicSaveRefusal, RefusesBeforeProducingAndChangesNothing) {
     EXPECT_EQ(openDescriptors(), descriptors);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Targets, AtomicSaveRefusal,
-    ::testing::Values(RefusalCase{"ReadOnlyFile",
-                                  [](const std::string& dir) {
-                                      writeFile(dir + "/locked.png", "old");
-                                      fs::permissions(dir + "/locked.png", fs::perms(0444));
-                                      return dir + "/locked.png";
-                                  },
-                                  "Permission denied", false},
-                      RefusalCase{"Folder",
-                                  [](const std::string& dir) {
-                                      fs::create_directory(dir + "/folder");
-                                      return dir + "/folder";
-                                  },
-                                  "Is a directory", false},
-                      RefusalCase{"MissingFolder", [](const std::string& dir) { return dir + "/absent/out.png"; },
-                                  "No such file or directory", false},
-                      RefusalCase{"ReadOnlyFolder",
-                                  [](const std::string& dir) {
-                                      fs::create_directory(dir + "/closed");
-                                      writeFile(dir + "/closed/out.png", "old");
-                                      fs::permissions(dir + "/closed", fs::perms(0555));
-                                      return dir + "/closed/out.png";
-                                  },
-                                  "Permission denied", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Targets, AtomicSaveRefusal,
+                         ::testing::Values(RefusalCase{"ReadOnlyFile",
+                                                       [](const std::string& dir) {
+                                                           writeFile(dir + "/locked.png", "old");
+                                                           fs::permissions(dir + "/locked.png",
+                                                                           fs::perms(0444));
+                                                           return dir + "/locked.png";
+                                                       },
+                                                       "Permission denied", false},
+                                           RefusalCase{"Folder",
+                                                       [](const std::string& dir) {
+                                                           fs::create_directory(dir + "/folder");
+                                                           return dir + "/folder";
+                                                       },
+                                                       "Is a directory", false},
+                                           RefusalCase{
+                                               "MissingFolder",
+                                               [](const std::string& dir) { return dir + "/absent/out.png"; },
+                                               "No such file or directory", false},
+                                           RefusalCase{"ReadOnlyFolder",
+                                                       [](const std::string& dir) {
+                                                           fs::create_directory(dir + "/closed");
+                                                           writeFile(dir + "/closed/out.png", "old");
+                                                           fs::permissions(dir + "/closed", fs::perms(0555));
+                                                           return dir + "/closed/out.png";
+                                                       },
+                                                       "Permission denied", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AtomicSave, ProducerExceptionLeavesTheFolderAsItWas) {
     writeFile(path("kept.bin"), "old");

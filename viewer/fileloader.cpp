@@ -73,8 +73,15 @@ void loadFile(const std::string& path, ByteBuffer& data) {
         throw GlyphError(kRangeCheckError);
     }
 
-    ByteBuffer bytes = ByteBuffer::allocate(static_cast<size_t>(info.st_size));
-    ReadResult read = readFully(file.get(), bytes);
+    readOpenFile(file.get(), static_cast<size_t>(info.st_size), data);
+}
+
+void readOpenFile(int fd, size_t size, ByteBuffer& data) {
+    ByteBuffer bytes = ByteBuffer::allocate(size);
+    // The old bytes go now, before reading brings the new ones into memory:
+    // from here on `data` is replaced whatever happens.
+    data = ByteBuffer();
+    ReadResult read = readFully(fd, bytes);
     // What could not be read is zero rather than whatever the memory held.
     if (read.error != 0) std::memset(bytes.data() + read.done, 0, bytes.size() - read.done);
     data = std::move(bytes);

@@ -2,6 +2,7 @@
 // Reading the file the user names: which names count as files, and loading
 // one whole into memory.
 
+#include <cstddef>
 #include <string>
 
 #include "viewer/bytebuffer.h"
@@ -25,5 +26,12 @@ bool fileExists(const std::string& path);
 // that fails part way leaves it at the file's length with what was read
 // ("Stream read error", with the system's message when there is one).
 void loadFile(const std::string& path, ByteBuffer& data);
+
+// The reading half of loadFile, on a file already open: `size` bytes, the
+// size the file had when it was checked, into `data`. The file may have
+// changed since: when it ends early or a read fails, `data` still holds
+// `size` bytes, what could not be read zero, and the call fails with
+// "Stream read error" (plus the system's message when it gave one).
+void readOpenFile(int fd, size_t size, ByteBuffer& data);
 
 }  // namespace glyph

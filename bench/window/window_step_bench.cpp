@@ -35,7 +35,7 @@ private slots:
 
         app::TfrmMain form;
         form.show();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.findChild<QLineEdit*>("edtFilePath")->setText(file.fileName());
         form.findChild<QComboBox*>("cbFontType")->setCurrentIndex(kind);
         form.findChild<QLineEdit*>("edtOffset")->setText("100");

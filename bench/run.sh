@@ -1,0 +1,75 @@
+#!/bin/sh
+# The whole-process benchmarks: Show and scan of a 256 MiB file without a
+# font signature, against the floor program (read whole + one memchr pass),
+# and the peak memory of Show; then the in-process benchmarks. Prints the
+# median of each and the ratios against the goals.
+#
+#   sh bench/run.sh [BUILD_FOLDER]     (default: build; built there first)
+set -eu
+cd "$(dirname "$0")/.."
+build=${1:-build}
+runs=${RUNS:-9}
+cmake --build "$build" -j2 --target glyphoscope-cli bench_floor bench_makeimage bench_inprocess >/dev/null
+
+cli=$build/cli/glyphoscope-cli
+floor=$build/bench/bench_floor
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT INT TERM
+file=$work/nosignature.bin
+"$build/bench/bench_makeimage" "$file" 256
+size=$(stat -c %s "$file")
+
+# Runs each named command once per round, rounds interleaved so that a slow
+# spell of the machine hits all of them alike; the times (microseconds) go to
+# $work/<name>.times.
+time_rounds() {
+    round=0
+    while [ $round -lt "$runs" ]; do
+        for name in floor show6x6 show8x8 show8x16 show16x32 scan; do
+            case $name in
+                floor) set -- "$floor" "$file" 0 ;;
+                show*) set -- "$cli" sheet "$file" --kind "${name#show}" ;;
+                scan) set -- "$cli" scan "$file" ;;
+            esac
+            start=$(date +%s%N)
+            "$@" >/dev/null 2>&1 || true
+            end=$(date +%s%N)
+            echo $(((end - start) / 1000)) >>"$work/$name.times"
+        done
+        round=$((round + 1))
+    done
+}
+
+# The median of a command's times, in milliseconds.
+median_ms() {
+    sort -n "$work/$1.times" | awk '{ t[NR] = $1 } END { printf "%.1f", t[int((NR + 1) / 2)] / 1000 }'
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+verdict() { awk -v r="$1" -v g="$2" 'BEGIN { print (r <= g) ? "met" : "MISSED" }'; }
+
+cat "$file" >/dev/null  # warm the page cache
+"$cli" sheet "$file" --kind 8x8 >/dev/null 2>&1 || true
+
+time_rounds
+echo "256 MiB file, page cache warm, median of $runs runs"
+floor_ms=$(median_ms floor)
+echo "floor (read + memchr)        $floor_ms ms"
+fastest_show=999999
+for kind in 6x6 8x8 8x16 16x32; do
+    ms=$(median_ms "show$kind")
+    r=$(ratio "$ms" "$floor_ms")
+    printf 'show --kind %-6s           %s ms  = %s x floor (goal <= 1.5: %s)\n' "$kind" "$ms" "$r" "$(verdict "$r" 1.5)"
+    fastest_show=$(awk -v a="$ms" -v b="$fastest_show" 'BEGIN { print (a < b) ? a : b }')
+done
+scan_ms=$(median_ms scan)
+r=$(ratio "$scan_ms" "$fastest_show")
+printf 'scan (all four kinds)        %s ms  = %s x fastest show (goal <= 2: %s)\n' "$scan_ms" "$r" "$(verdict "$r" 2)"
+
+peak_kib=$(/usr/bin/time -f %M "$cli" sheet "$file" --kind 8x8 2>&1 >/dev/null | tail -n 1)
+limit_kib=$((size / 1024 + 64 * 1024))
+printf 'peak memory of show          %s KiB, limit file + 64 MiB = %s KiB: %s\n' "$peak_kib" "$limit_kib" \
+    "$( [ "$peak_kib" -le "$limit_kib" ] && echo met || echo MISSED )"
+echo
+
+"$build/bench/bench_inprocess" --benchmark_repetitions=9 --benchmark_report_aggregates_only=true

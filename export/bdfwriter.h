@@ -1,0 +1,18 @@
+#pragma once
+// BDF 2.1, the X11 bitmap font source (bdftopcf) that font editors read.
+
+#include "export/atarimap.h"
+#include "export/bytesink.h"
+#include "font/fontkind.h"
+#include "render/fontsheet.h"
+
+namespace glyph {
+
+// Writes the 256 glyphs as a character-cell font encoded in Unicode
+// (ISO10646-1): glyph c is encoded as unicode[c]. A glyph without a
+// character, or whose character an earlier glyph already has, keeps only its
+// Atari code ("ENCODING -1 code"). Throws std::invalid_argument when the
+// matrices do not fit `kind`; whatever the sink throws passes through.
+void writeBdf(const FontKind& kind, const TFontSymbols& symbols, const UnicodeMap& unicode, const ByteSink& sink);
+
+}  // namespace glyph

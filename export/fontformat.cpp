@@ -1,0 +1,35 @@
+#include "export/fontformat.h"
+
+#include "export/atarimap.h"
+#include "export/bdfwriter.h"
+#include "export/filenames.h"
+#include "export/gemwriter.h"
+#include "export/psfwriter.h"
+
+namespace glyph {
+
+const FontFormatInfo& fontFormatInfo(FontFormat format) {
+    for (const FontFormatInfo& info : kFontFormats)
+        if (info.format == format) return info;
+    return kFontFormats.front();
+}
+
+const FontFormatInfo* fontFormatByName(std::string_view name) {
+    for (const FontFormatInfo& info : kFontFormats)
+        if (info.name == name) return &info;
+    return nullptr;
+}
+
+std::string fontFileName(int32_t fontHeight, int32_t offset, FontFormat format) {
+    return fontBaseName(fontHeight, offset) + std::string(fontFormatInfo(format).extension);
+}
+
+void writeFont(FontFormat format, const FontKind& kind, const TFontSymbols& symbols, const ByteSink& sink) {
+    switch (format) {
+        case FontFormat::Psf: writePsf(kind, symbols, atariStUnicode(), sink); return;
+        case FontFormat::Bdf: writeBdf(kind, symbols, atariStUnicode(), sink); return;
+        case FontFormat::Gem: writeGemFont(kind, symbols, sink); return;
+    }
+}
+
+}  // namespace glyph

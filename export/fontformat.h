@@ -1,0 +1,41 @@
+#pragma once
+// The font file formats a font can be extracted to, by name.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "export/bytesink.h"
+#include "font/fontkind.h"
+#include "render/fontsheet.h"
+
+namespace glyph {
+
+enum class FontFormat { Psf, Bdf, Gem };
+
+struct FontFormatInfo {
+    FontFormat format;
+    std::string_view name;       // as the command line names it
+    std::string_view extension;  // the format's usual file name extension
+};
+
+inline constexpr std::array<FontFormatInfo, 3> kFontFormats{{
+    {FontFormat::Psf, "psf", ".psf"},
+    {FontFormat::Bdf, "bdf", ".bdf"},
+    {FontFormat::Gem, "gem", ".fnt"},
+}};
+
+const FontFormatInfo& fontFormatInfo(FontFormat format);
+// The format the command line calls `name` ("psf"), if there is one.
+const FontFormatInfo* fontFormatByName(std::string_view name);
+
+// The font file's name, as the sheet's with the format's extension:
+// "font_16_0ACE2.psf".
+std::string fontFileName(int32_t fontHeight, int32_t offset, FontFormat format);
+
+// Encodes the 256 glyphs of a font of `kind` in `format`, naming characters
+// by the Atari ST character set where the format does.
+void writeFont(FontFormat format, const FontKind& kind, const TFontSymbols& symbols, const ByteSink& sink);
+
+}  // namespace glyph

@@ -1,0 +1,89 @@
+#include "export/gemwriter.h"
+
+#include <string>
+
+#include "export/bytewriter.h"
+#include "export/fontmetrics.h"
+#include "export/glyphbits.h"
+
+namespace glyph {
+
+namespace {
+
+constexpr uint32_t kHeaderSize = 88;
+constexpr uint32_t kOffsetTableAt = kHeaderSize;
+constexpr uint32_t kFaceNameSize = 32;   // NUL-terminated
+constexpr uint16_t kSystemFaceId = 1;    // the face number of the system font
+constexpr uint16_t kHalfToneMask = 0x5555;
+// Flag bits; bit 0 marks the ROM's own system font and bit 1 a horizontal
+// offset table, neither of which a loaded font has here.
+// The header and the offset table are stored in Intel byte order, as GDOS
+// font files have been since GEM came from the PC; GDOS swaps them on load.
+// The form is written as a plain byte stream, leftmost pixel first, which is
+// already the Atari's order: this flag tells GDOS not to swap it.
+constexpr uint16_t kFlagFormNeedsNoSwap = 0x0004;
+constexpr uint16_t kFlagMonospaced = 0x0008;
+
+// The form: `height` lines of all glyphs side by side with no gaps, each line
+// padded to whole 16-bit words; the leftmost pixel is the high bit.
+std::vector<uint8_t> fontForm(const FontKind& kind, const TFontSymbols& symbols, uint32_t formWidth) {
+    std::vector<uint8_t> form(formWidth * static_cast<uint32_t>(kind.height));
+    for (size_t code = 0; code < symbols.size(); ++code)
+        for (size_t row = 0; row < symbols[code].size(); ++row)
+            for (size_t x = 0; x < symbols[code][row].size(); ++x) {
+                if (!symbols[code][row][x]) continue;
+                const size_t bit = code * static_cast<size_t>(kind.width) + x;
+                form[row * formWidth + bit / 8] |= static_cast<uint8_t>(0x80 >> (bit % 8));
+            }
+    return form;
+}
+
+}  // namespace
+
+void writeGemFont(const FontKind& kind, const TFontSymbols& symbols, const ByteSink& sink) {
+    requireGlyphs(kind, symbols);
+    const uint32_t width = static_cast<uint32_t>(kind.width);
+    const uint32_t characters = static_cast<uint32_t>(symbols.size());
+    const uint32_t formWidth = (characters * width + 15) / 16 * 2;
+    const uint32_t dataAt = kOffsetTableAt + 2 * (characters + 1);
+    const FontMetrics metrics = fontMetrics(kind);
+    const bool large = kind.height > 16;
+
+    std::string faceName = "Atari " + std::string(kind.name) + " system font";
+    faceName.resize(kFaceNameSize, '\0');
+    faceName.back() = '\0';
+
+    ByteWriter file;
+    file.u16le(kSystemFaceId);                    // font id
+    file.u16le(metrics.pointSize);                // point size
+    file.append(faceName);                        // face name
+    file.u16le(0);                                // first character (ADE)
+    file.u16le(characters - 1);                   // last character
+    file.u16le(metrics.top);                      // lines above the baseline row: top,
+    file.u16le(metrics.ascent);                   //   capital height,
+    file.u16le(metrics.half);                     //   x-height;
+    file.u16le(metrics.descent);                  // below it: descender depth,
+    file.u16le(metrics.bottom);                   //   cell bottom
+    file.u16le(width);                            // widest character
+    file.u16le(width);                            // widest cell
+    file.u16le((metrics.bottom + 1) / 2);         // left offset: how far skewing moves the bottom left
+    file.u16le(metrics.top / 2);                  // right offset: and the top right
+    file.u16le(large ? 2 : 1);                    // thickening for bold, in pixels
+    file.u16le(large ? 2 : 1);                    // underline height
+    file.u16le(kHalfToneMask);                    // lightening mask
+    file.u16le(kHalfToneMask);                    // skewing mask: one pixel every other line
+    file.u16le(kFlagFormNeedsNoSwap | kFlagMonospaced);  // flags
+    file.u32le(0);                                // horizontal offset table: none
+    file.u32le(kOffsetTableAt);                // character offset table, from the file's start
+    file.u32le(dataAt);                           // font form, from the file's start
+    file.u16le(formWidth);                        // form width in bytes
+    file.u16le(static_cast<uint32_t>(kind.height));  // form height in lines
+    file.u32le(0);                                // next font: GDOS links loaded fonts here
+
+    // Where each character starts in the form, in pixels, and where the last ends.
+    for (uint32_t code = 0; code <= characters; ++code) file.u16le(code * width);
+    file.append(fontForm(kind, symbols, formWidth));
+    sink(file.bytes().data(), file.size());
+}
+
+}  // namespace glyph

@@ -1,0 +1,19 @@
+#pragma once
+// The Atari's own bitmap font file: a GDOS/GEM font (.fnt), as GEM programs
+// load them.
+
+#include "export/bytesink.h"
+#include "font/fontkind.h"
+#include "render/fontsheet.h"
+
+namespace glyph {
+
+// Writes the 256 glyphs as a monospaced GEM font of characters 0 to 255 as
+// GDOS loads it from disk: the 88-byte header and the character offset table
+// (one 16-bit entry per character and one past the last) in Intel byte order,
+// then the font form as a byte stream flagged as needing no swap. Throws
+// std::invalid_argument when the matrices do not fit `kind`; whatever the
+// sink throws passes through.
+void writeGemFont(const FontKind& kind, const TFontSymbols& symbols, const ByteSink& sink);
+
+}  // namespace glyph

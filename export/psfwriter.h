@@ -1,0 +1,17 @@
+#pragma once
+// PC Screen Font version 2, the Linux console's font format (setfont).
+
+#include "export/atarimap.h"
+#include "export/bytesink.h"
+#include "font/fontkind.h"
+#include "render/fontsheet.h"
+
+namespace glyph {
+
+// Writes the 256 glyphs with a Unicode table: glyph c stands for
+// unicode[c]; a glyph without a character, or whose character an earlier
+// glyph already has, gets an empty entry. Throws std::invalid_argument when
+// the matrices do not fit `kind`; whatever the sink throws passes through.
+void writePsf(const FontKind& kind, const TFontSymbols& symbols, const UnicodeMap& unicode, const ByteSink& sink);
+
+}  // namespace glyph

@@ -1,0 +1,68 @@
+// The offset box's text alone: the parser against a plain reading of the
+// rule (hexadecimal digits only, trimmed of codes up to 32, worth at most
+// 32 bits), and the Show command taking the text.
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "base/errors.h"
+#include "base/hextext.h"
+#include "fuzzsupport.h"
+#include "viewer/messages.h"
+#include "viewer/viewer.h"
+
+namespace {
+
+std::optional<uint32_t> plainReading(std::string_view text) {
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= 32) text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) text.remove_suffix(1);
+    if (text.empty()) return std::nullopt;
+    for (char c : text)
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
+    while (text.size() > 1 && text.front() == '0') text.remove_prefix(1);
+    if (text.size() > 8) return std::nullopt;
+    return static_cast<uint32_t>(std::strtoul(std::string(text).c_str(), nullptr, 16));
+}
+
+// An 8x8 signature at 0x10 in a small file, so that a good offset draws.
+const std::string& imagePath() {
+    static const std::string path = [] {
+        std::vector<uint8_t> bytes(4096, 0x55);
+        const uint8_t signature[] = {0x00, 0x18, 0x3C, 0x18};
+        std::copy(std::begin(signature), std::end(signature), bytes.begin() + 0x10);
+        const std::string file = glyph::fuzz::scratchFolder() + "/image.bin";
+        glyph::fuzz::writeFile(file, bytes.data(), bytes.size());
+        return file;
+    }();
+    return path;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace glyph;
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    const std::optional<int32_t> parsed = parseHexOffset(trimControls(text));
+    const std::optional<uint32_t> expected = plainReading(text);
+    if (parsed.has_value() != expected.has_value() || (parsed && static_cast<uint32_t>(*parsed) != *expected))
+        std::abort();
+    if (parsed && parseHexOffset(hexText(*parsed, 5)) != parsed) std::abort();
+
+    fuzz::FuzzScreen screen;
+    screen.path = imagePath();
+    screen.offsetBox = text;
+    Viewer viewer(screen);
+    try {
+        const bool shown = viewer.ShowFont();
+        // Only a text that does not parse, or an empty one on a file with the
+        // signature, can end Show without drawing.
+        if (shown != (parsed.has_value() || trimControls(text).empty())) std::abort();
+    } catch (const GlyphError& error) {
+        fuzz::requireProgramText(error.what());
+        if (!parsed) std::abort();  // a bad text ends Show with its message, not an error
+    }
+    return 0;
+}

@@ -1,0 +1,62 @@
+# Installation into the usual places of a Linux system, and the Debian
+# package: cmake --install, cpack -G DEB.
+include(GNUInstallDirs)
+
+set(GLYPHOSCOPE_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
+set(glyphoscope_docdir ${CMAKE_INSTALL_DATADIR}/doc/glyphoscope)
+
+install(TARGETS glyphoscope-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The menu entry and its icon only come with the window they start.
+if(TARGET glyphoscope)
+  install(TARGETS glyphoscope RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${GLYPHOSCOPE_PACKAGING_DIR}/glyphoscope.desktop
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${GLYPHOSCOPE_PACKAGING_DIR}/glyphoscope.svg
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+endif()
+
+# Debian keeps manual pages compressed.
+find_program(GZIP_PROGRAM gzip)
+set(man_page ${GLYPHOSCOPE_PACKAGING_DIR}/glyphoscope-cli.1)
+if(GZIP_PROGRAM)
+  set(man_page_gz ${CMAKE_CURRENT_BINARY_DIR}/glyphoscope-cli.1.gz)
+  add_custom_command(OUTPUT ${man_page_gz}
+                     COMMAND ${GZIP_PROGRAM} -9 -n -c ${man_page} > ${man_page_gz}
+                     DEPENDS ${man_page}
+                     COMMENT "Compressing the manual page")
+  add_custom_target(glyphoscope-manpage ALL DEPENDS ${man_page_gz})
+  set(man_page ${man_page_gz})
+else()
+  add_custom_target(glyphoscope-manpage)
+endif()
+install(FILES ${man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The Unicode Consortium's table goes along with the program built from it,
+# under its notice.
+install(FILES ${PROJECT_SOURCE_DIR}/export/data/ATARIST.TXT ${PROJECT_SOURCE_DIR}/export/data/ATARIST-NOTICE.txt
+        DESTINATION ${glyphoscope_docdir})
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME glyphoscope)
+set(CPACK_PACKAGE_VENDOR "Glyphoscope developers")
+set(CPACK_PACKAGE_CONTACT "Glyphoscope developers <dev@glyphoscope.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "find and view the system fonts inside Atari TOS images")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Glyphoscope finds the monochrome system fonts inside Atari TOS ROM and memory\n\
+images (6x6, 8x8, 8x16 and the 16x32 font of TOS 3.xx) and shows their 256\n\
+glyphs as a sheet that can be stepped, zoomed and saved as PNG. glyphoscope-cli\n\
+does the same without a window and extracts a font as PSF for the Linux\n\
+console, as BDF for X11 and font editors, or as a GEM font for the Atari.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # Depends from the libraries the programs link (dpkg-shlibdeps)
+if(TARGET glyphoscope)
+  # Loaded at run time, so no library dependency names it: without a platform
+  # plug-in the window cannot open.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+endif()
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "kbd, xfonts-utils")
+include(CPack)

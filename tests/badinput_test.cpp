@@ -1,0 +1,536 @@
+// Bad input of every kind against the real viewer. Each case must give its
+// exact text, leave the same viewer working (a good Show and a step succeed
+// right after) and leave every file that was there as it was.
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sched.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+
+#include "base/errors.h"
+#include "base/hextext.h"
+#include "fakescreen.h"
+#include "sanitizers.h"
+#include "testfiles.h"
+#include "viewer/fileloader.h"
+#include "viewer/keymap.h"
+#include "viewer/viewer.h"
+
+namespace glyph {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+using testing::FakeScreen;
+using testing::TempDir;
+
+constexpr uid_t kNobody = 65534;
+
+using testing::kAddressSanitizer;
+
+// Filler, then an 8x8 font at 0x1A2: Show finds it by its signature.
+Bytes makeImage() {
+    Bytes image = testing::makeFiller(0x1A2);
+    const Bytes font = testing::makeFont(kFontKinds[1], 21);
+    image.insert(image.end(), font.begin(), font.end());
+    return image;
+}
+
+// What the user is told by a command: the text of the error that ended it,
+// or else the fixed message it put in the error box. Any other exception is
+// not caught, and fails the test.
+std::string toldBy(FakeScreen& screen, const std::function<void()>& command) {
+    screen.messages.clear();
+    try {
+        command();
+    } catch (const GlyphError& error) {
+        return error.what();
+    }
+    return screen.messages.empty() ? "" : screen.messages.back();
+}
+
+// A hang fails the test program instead of blocking the run.
+class Watchdog {
+public:
+    explicit Watchdog(unsigned seconds) { ::alarm(seconds); }
+    ~Watchdog() { ::alarm(0); }
+};
+
+// Every entry below a folder, symbolic links and special files as what they
+// are (never opened), regular files with their mode, size and (up to 1 MiB)
+// bytes.
+std::map<std::string, std::string> snapshot(const fs::path& folder) {
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const fs::file_status status = entry.symlink_status();
+        std::string what = std::to_string(static_cast<int>(status.type())) + " " +
+                           std::to_string(static_cast<int>(status.permissions()));
+        if (fs::is_symlink(status)) {
+            what += " -> " + fs::read_symlink(entry.path()).string();
+        } else if (fs::is_regular_file(status)) {
+            const uintmax_t size = fs::file_size(entry.path());
+            what += " " + std::to_string(size);
+            if (size <= (1u << 20)) {
+                const Bytes bytes = testing::readFile(entry.path());
+                what += " " + std::string(bytes.begin(), bytes.end());
+            }
+        }
+        entries[entry.path().string()] = what;
+    }
+    return entries;
+}
+
+// Runs `body` in a child process and hands back what it returned; as root the
+// child first becomes nobody, so that permissions bind it as they bind a user.
+std::string inChild(bool asNobody, const std::function<std::string()>& body) {
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) return "<no pipe>";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pipeEnds[0]);
+        if (asNobody && ::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+            ::_exit(3);
+        std::string result;
+        try {
+            result = body();
+        } catch (const std::exception& error) {
+            result = std::string("<exception> ") + error.what();
+        }
+        const bool written = ::write(pipeEnds[1], result.data(), result.size()) == ssize_t(result.size());
+        ::_exit(written ? 0 : 4);
+    }
+    ::close(pipeEnds[1]);
+    std::string result;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) result.append(buffer, size_t(got));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "<child ended with status " + std::to_string(status) + ">";
+    return result;
+}
+
+class BadInput : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // A user other than root must reach the folder for the cases run as nobody.
+        fs::permissions(dir.path(), fs::perms(0755));
+    }
+
+    // The viewer answers a good Show and each kind of step as usual.
+    void expectViewerWorks() {
+        screen.path = imagePath;
+        screen.item = 1;
+        screen.offsetBox = "";
+        EXPECT_EQ(toldBy(screen, [&] { EXPECT_TRUE(viewer.ShowFont()); }), "");
+        EXPECT_EQ(viewer.offset(), 0x1A2);
+        EXPECT_EQ(viewer.data().size(), image.size());
+        EXPECT_EQ(toldBy(screen, [&] { viewer.ChangeOffset(+1); }), "");
+        EXPECT_EQ(toldBy(screen, [&] { viewer.ChangeScale(+1); }), "");
+        EXPECT_EQ(viewer.offset(), 0x1A3);
+        EXPECT_EQ(screen.sheetWidth, 128 * 5);
+        EXPECT_EQ(viewer.symbols()[1][0][0], testing::pixelOf(image, kFontKinds[1], 0x1A3, 1, 0, 0));
+    }
+
+    TempDir dir;
+    FakeScreen screen;
+    Viewer viewer{screen};
+    Bytes image = makeImage();
+    std::string imagePath = dir.write("tos.img", image);
+};
+
+// Makes a Unix socket at `path`; the descriptor is kept open by the caller.
+int bindSocket(const fs::path& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return -1;
+    return fd;
+}
+
+TEST_F(BadInput, ShowRefusesEveryBadFileAndTypedOffset) {
+    const std::string emptyPath = dir.write("empty.bin", {});
+    const std::string noFontPath = dir.write("nofont.bin", testing::makeFiller(3000));
+    const std::string sparsePath = (dir / "sparse2g.bin").string();
+    {
+        const int fd = ::open(sparsePath.c_str(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, off_t{1} << 31), 0);
+        ::close(fd);
+    }
+    fs::create_directory(dir / "folder");
+    fs::create_symlink(dir / "missing", dir / "dangling");
+    fs::create_symlink(dir / "loop2", dir / "loop1");
+    fs::create_symlink(dir / "loop1", dir / "loop2");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+    const int socketFd = bindSocket(dir / "socket");
+    ASSERT_GE(socketFd, 0);
+
+    struct Case {
+        const char* what;
+        std::string path;
+        int item;
+        std::string offsetBox;
+        std::string told;
+    };
+    const std::string notFound = "File not found";
+    const std::string wrongHex = "Wrong HEX-value for offset";
+    const Case cases[] = {
+        {"empty path", "", 1, "", notFound},
+        {"star", (dir / "*").string(), 1, "", notFound},
+        {"question mark", (dir / "tos.im?").string(), 1, "", notFound},
+        {"missing file", (dir / "absent.img").string(), 1, "", notFound},
+        {"directory", (dir / "folder").string(), 1, "", notFound},
+        {"dangling link", (dir / "dangling").string(), 1, "", notFound},
+        {"looping link", (dir / "loop1").string(), 1, "", notFound},
+        {"fifo", (dir / "fifo").string(), 1, "", notFound},
+        {"socket", (dir / "socket").string(), 1, "", notFound},
+        {"character device", "/dev/null", 1, "", notFound},
+        {"no kind chosen", imagePath, -1, "", "Choose font size"},
+        {"empty file", emptyPath, 1, "", "Range check error"},
+        {"2 GiB sparse file", sparsePath, 1, "", "Range check error"},
+        {"0x prefix", noFontPath, 1, "0x10", wrongHex},
+        {"minus sign", noFontPath, 1, "-1", wrongHex},
+        {"inner space", noFontPath, 1, "1 0", wrongHex},
+        {"not a digit", noFontPath, 1, "G", wrongHex},
+        {"past 32 bits", noFontPath, 1, "100000000", wrongHex},
+        {"no 8x8 signature", noFontPath, 1, "", "Font signature not found. Please enter offset manually..."},
+        {"no 16x32 signature", noFontPath, 3, "", "Font 16\u00D732 exist in files for TOS 3.XX only"},
+        {"negative typed offset", noFontPath, 1, "80000000", "Range check error"},
+        {"font past the 32-bit range", noFontPath, 1, "7FFFFFFF", "Integer overflow"},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        expectViewerWorks();
+        const auto before = snapshot(dir.path());
+        screen.path = t.path;
+        screen.item = t.item;
+        screen.offsetBox = t.offsetBox;
+        {
+            Watchdog watchdog(60);
+            EXPECT_EQ(toldBy(screen, [&] { viewer.ShowFont(); }), t.told);
+        }
+        EXPECT_EQ(snapshot(dir.path()), before);
+        expectViewerWorks();
+    }
+    ::close(socketFd);
+}
+
+TEST_F(BadInput, FileLockedByAnotherProcess) {
+    int ready[2], release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        const int fd = ::open(imagePath.c_str(), O_RDONLY);
+        const char flag = (fd >= 0 && ::flock(fd, LOCK_EX) == 0) ? '1' : '0';
+        if (::write(ready[1], &flag, 1) != 1) ::_exit(1);
+        char ignored;
+        ::_exit(::read(release[0], &ignored, 1) >= 0 ? 0 : 1);  // until the parent lets go
+    }
+    char flag = 0;
+    ASSERT_EQ(::read(ready[0], &flag, 1), 1);
+    ASSERT_EQ(flag, '1');
+
+    screen.path = imagePath;
+    EXPECT_EQ(toldBy(screen, [&] { viewer.ShowFont(); }),
+              "Cannot open file \"" + imagePath + "\". Resource temporarily unavailable");
+    EXPECT_EQ(testing::readFile(imagePath), image);
+
+    ASSERT_EQ(::write(release[1], "x", 1), 1);
+    int status = 0;
+    ::waitpid(holder, &status, 0);
+    for (int fd : {ready[0], ready[1], release[0], release[1]}) ::close(fd);
+    expectViewerWorks();
+}
+
+// As root the check runs as nobody: root reads any file whatever its mode.
+TEST_F(BadInput, UnreadableFile) {
+    const std::string secret = dir.write("secret.img", image);
+    fs::permissions(secret, fs::perms::none);
+    const std::string told = inChild(true, [&] {
+        FakeScreen childScreen;
+        Viewer childViewer(childScreen);
+        childScreen.path = secret;
+        std::string result = toldBy(childScreen, [&] { childViewer.ShowFont(); });
+        childScreen.path = imagePath;  // and the same viewer still shows a readable file
+        result += " | " + toldBy(childScreen, [&] { childViewer.ShowFont(); });
+        return result + " " + std::to_string(childViewer.offset());
+    });
+    EXPECT_EQ(told, "Cannot open file \"" + secret + "\". Permission denied |  " + std::to_string(0x1A2));
+    EXPECT_EQ(testing::readFile(secret), image);
+}
+
+// Loads `path` in a child that may map only a little more than it has: an
+// attempt to allocate a file's size fails there with "Out of memory".
+std::string loadUnderAddressLimit(const std::string& path) {
+    return inChild(false, [&] {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        rlim_t mapped = 0;
+        while (std::getline(status, line))
+            if (line.rfind("VmSize:", 0) == 0) mapped = std::stoull(line.substr(7)) * 1024;
+        const rlimit limit{mapped + (rlim_t{256} << 20), RLIM_INFINITY};
+        if (mapped == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) return std::string("<no limit>");
+        ByteBuffer data;
+        try {
+            loadFile(path, data);
+        } catch (const GlyphError& error) {
+            return std::string(error.what());
+        }
+        return std::string("loaded");
+    });
+}
+
+std::string sparseFile(const TempDir& dir, const std::string& name, off_t size) {
+    const std::string path = (dir / name).string();
+    const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0644);
+    EXPECT_EQ(::ftruncate(fd, size), 0);
+    ::close(fd);
+    return path;
+}
+
+TEST_F(BadInput, TwoGibibyteFileIsRefusedBeforeAllocating) {
+    EXPECT_EQ(loadUnderAddressLimit(sparseFile(dir, "2g.bin", off_t{1} << 31)), "Range check error");
+}
+
+// The check above means something only if the limit bites: a file just
+// under 2 GiB is allocated, and fails.
+TEST_F(BadInput, AddressLimitStopsTheAllocationOfALargeFile) {
+    if (kAddressSanitizer) GTEST_SKIP() << "under AddressSanitizer a failed allocation ends the process";
+    EXPECT_EQ(loadUnderAddressLimit(sparseFile(dir, "under2g.bin", (off_t{1} << 31) - 1)), "Out of memory");
+}
+
+// A file that is shorter than the size taken for it, as when it shrinks
+// between the size check and the reading, and a read the system fails.
+TEST_F(BadInput, ShortAndFailedReads) {
+    const Bytes bytes = testing::makeFiller(5000);
+    const std::string path = dir.write("shrinking.bin", bytes);
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::truncate(path.c_str(), 1000), 0);
+    ByteBuffer data = ByteBuffer::copyOf(image);
+    EXPECT_EQ(toldBy(screen, [&] { readOpenFile(fd, bytes.size(), data); }), "Stream read error");
+    ::close(fd);
+    ASSERT_EQ(data.size(), bytes.size());
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + 1000, data.data()));
+    EXPECT_TRUE(std::all_of(data.data() + 1000, data.data() + data.size(), [](uint8_t b) { return b == 0; }));
+
+    const int folder = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(folder, 0);
+    EXPECT_EQ(toldBy(screen, [&] { readOpenFile(folder, 100, data); }), "Stream read error: Is a directory");
+    ::close(folder);
+    EXPECT_EQ(data.size(), 100u);
+}
+
+// A name that passed the check may be something else by the time it is
+// opened; the loader must refuse it then, and without blocking.
+TEST_F(BadInput, LoaderRefusesWhatIsNotARegularFile) {
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+    const int socketFd = bindSocket(dir / "socket");
+    ASSERT_GE(socketFd, 0);
+    fs::create_directory(dir / "folder");
+    struct Case {
+        std::string path;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {(dir / "fifo").string(), "Invalid argument"},
+        {(dir / "socket").string(), "No such device or address"},
+        {(dir / "folder").string(), "Invalid argument"},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.path);
+        ByteBuffer data = ByteBuffer::copyOf(image);
+        Watchdog watchdog(60);
+        EXPECT_EQ(toldBy(screen, [&] { loadFile(t.path, data); }), "Cannot open file \"" + t.path + "\". " + t.reason);
+        EXPECT_EQ(data.size(), image.size());
+    }
+    ::close(socketFd);
+}
+
+TEST_F(BadInput, SaveRefusalsLeaveEveryFileAsItWas) {
+    fs::create_directory(dir / "folder");
+    fs::create_directory(dir / "closed");
+    const std::string closedTarget = dir.write("closed/kept.png", {4, 5, 6});
+    fs::permissions(dir / "closed", fs::perms(0555));
+    const std::string readOnlyTarget = dir.write("kept.png", {1, 2, 3});
+    fs::permissions(readOnlyTarget, fs::perms(0444));
+
+    struct Case {
+        const char* what;
+        std::string target;
+        std::string told;
+        bool asNobody;  // root writes into any folder
+    };
+    const Case cases[] = {
+        {"read-only file", readOnlyTarget, "Cannot create file \"" + readOnlyTarget + "\". Permission denied", false},
+        {"folder as target", (dir / "folder").string(),
+         "Cannot create file \"" + (dir / "folder").string() + "\". Is a directory", false},
+        {"missing folder", (dir / "absent" / "out.png").string(),
+         "Cannot create file \"" + (dir / "absent" / "out.png").string() + "\". No such file or directory", false},
+        {"read-only folder", closedTarget, "Cannot create file \"" + closedTarget + "\". Permission denied", true},
+        {"new file in a read-only folder", (dir / "closed" / "new.png").string(),
+         "Cannot create file \"" + (dir / "closed" / "new.png").string() + "\". Permission denied", true},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        const auto before = snapshot(dir.path());
+        // The child saves, then saves again where it may: the same viewer still works.
+        const std::string told = inChild(t.asNobody, [&] {
+            FakeScreen childScreen;
+            childScreen.path = imagePath;
+            Viewer childViewer(childScreen);
+            if (!childViewer.ShowFont()) return std::string("<no sheet>");
+            std::string result = toldBy(childScreen, [&] { childViewer.SaveImageAs(t.target); });
+            const fs::path good =
+                fs::temp_directory_path() / ("glyphoscope-bad-" + std::to_string(::getpid()) + ".png");
+            result += " | " + toldBy(childScreen, [&] { childViewer.SaveImageAs(good.string()); });
+            result += fs::file_size(good) > 0 ? " saved" : " empty";
+            fs::remove(good);
+            return result;
+        });
+        EXPECT_EQ(told, t.told + " |  saved");
+        EXPECT_EQ(snapshot(dir.path()), before);
+    }
+
+    // Nothing on display yet.
+    FakeScreen freshScreen;
+    Viewer fresh(freshScreen);
+    EXPECT_EQ(toldBy(freshScreen, [&] { fresh.SaveImageAs((dir / "new.png").string()); }),
+              "The sheet is empty: there is nothing to save");
+    EXPECT_FALSE(fs::exists(dir / "new.png"));
+}
+
+// A small tmpfs of its own, in a mount namespace of its own: only root can
+// make one, and not in every container.
+TEST_F(BadInput, FullDiskLeavesTheOldFileAndNoTemporaryFile) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+    fs::create_directory(dir / "disk");
+    const std::string told = inChild(false, [&]() -> std::string {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", (dir / "disk").c_str(), "tmpfs", 0, "size=64k") != 0)
+            return "<no mount> " + systemMessage(errno);
+        // The old sheet and a filler leave two of the sixteen pages free.
+        const std::string target = dir.write("disk/font.png", Bytes(100, 7));
+        dir.write("disk/filler", Bytes(13 * 4096, 0));
+        const auto before = snapshot(dir / "disk");
+
+        FakeScreen childScreen;
+        childScreen.path = imagePath;
+        Viewer childViewer(childScreen);
+        if (!childViewer.ShowFont()) return "<no sheet>";
+        std::string result = toldBy(childScreen, [&] { childViewer.SaveImageAs(target); });
+        result += snapshot(dir / "disk") == before ? " | kept" : " | changed";
+        fs::remove(dir / "disk" / "filler");
+        result += " | " + toldBy(childScreen, [&] { childViewer.SaveImageAs(target); });
+        result += fs::file_size(target) > 100 ? " replaced" : " not replaced";
+        return result;
+    });
+    if (told.rfind("<no mount>", 0) == 0) GTEST_SKIP() << "cannot mount a tmpfs here: " << told;
+    EXPECT_EQ(told, "Stream write error: No space left on device | kept |  replaced");
+}
+
+// Every stepping key from offsets at both ends of the 32-bit range on an
+// 8x8 font, whose last byte lies 2047 bytes after its offset: the sum fails
+// before anything changes, and a sheet reaching past the range fails to draw.
+TEST_F(BadInput, EveryKeyNearThe32BitLimits) {
+    const std::string small = dir.write("small.bin", testing::makeFiller(4096));
+    struct Case {
+        int32_t start;
+        int key;
+        int32_t offsetAfter, scaleAfter;
+        std::string told;
+    };
+    const std::string overflow = "Integer overflow";
+    const std::string range = "Range check error";
+    const Case cases[] = {
+        {0x7FFFF800, kVkRight, 0x7FFFF801, 4, overflow},
+        {0x7FFFF800, kVkLeft, 0x7FFFF7FF, 4, ""},
+        {0x7FFFF800, kVkUp, 0x7FFFF805, 4, overflow},
+        {0x7FFFF800, kVkDown, 0x7FFFF7FB, 4, ""},
+        {0x7FFFF800, kVkAdd, 0x7FFFF800, 5, ""},
+        {0x7FFFF800, kVkOemMinus, 0x7FFFF800, 3, ""},
+        {0x7FFFFFFA, kVkUp, 0x7FFFFFFF, 4, overflow},
+        {0x7FFFFFFB, kVkUp, 0x7FFFFFFB, 4, overflow},
+        {0x7FFFFFFB, kVkRight, 0x7FFFFFFC, 4, overflow},
+        {0x7FFFFFFF, kVkRight, 0x7FFFFFFF, 4, overflow},
+        {0x7FFFFFFF, kVkUp, 0x7FFFFFFF, 4, overflow},
+        {0x7FFFFFFF, kVkLeft, 0x7FFFFFFE, 4, overflow},
+        {0x7FFFFFFF, kVkDown, 0x7FFFFFFA, 4, overflow},
+        {0x7FFFFFFF, kVkOemPlus, 0x7FFFFFFF, 5, overflow},
+        {0x7FFFFFFF, kVkSubtract, 0x7FFFFFFF, 3, overflow},
+        {INT32_MIN, kVkLeft, INT32_MIN, 4, overflow},
+        {INT32_MIN, kVkDown, INT32_MIN, 4, overflow},
+        {INT32_MIN, kVkRight, 0, 4, ""},
+        {INT32_MIN, kVkUp, 0, 4, ""},
+        {INT32_MIN, kVkAdd, INT32_MIN, 5, range},
+        {INT32_MIN, kVkSubtract, INT32_MIN, 3, range},
+        {INT32_MIN + 4, kVkDown, INT32_MIN + 4, 4, overflow},
+        {INT32_MIN + 4, kVkLeft, 0, 4, ""},
+        {INT32_MIN + 5, kVkDown, 0, 4, ""},
+        {-1, kVkRight, 0, 4, ""},
+        {-1, kVkOemPlus, -1, 5, range},
+        {0, kVkLeft, 0, 4, ""},
+        {3, kVkDown, 0, 4, ""},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(::testing::Message() << std::hex << "offset " << t.start << ", key " << std::dec << t.key);
+        screen.path = small;
+        screen.item = 1;
+        screen.offsetBox = hexText(t.start, 1);
+        toldBy(screen, [&] { viewer.ShowFont(); });  // an offset out of range fails to draw, but is taken
+        ASSERT_EQ(viewer.offset(), t.start);
+        ASSERT_EQ(viewer.scale(), 4);
+
+        EXPECT_EQ(toldBy(screen, [&] { EXPECT_TRUE(applyKey(viewer, t.key)); }), t.told);
+        EXPECT_EQ(viewer.offset(), t.offsetAfter);
+        EXPECT_EQ(viewer.scale(), t.scaleAfter);
+        expectViewerWorks();
+    }
+}
+
+// Holding the plus key far past the largest sheet the program draws (scale
+// 139 for 8x8: 1 GiB) and back: every press past it is refused before any
+// memory is taken, the last good sheet stays, and coming back draws again.
+TEST_F(BadInput, ScaleDrivenTo10000ByKeyRepeat) {
+    screen.path = imagePath;
+    ASSERT_TRUE(viewer.ShowFont());
+    ASSERT_EQ(toldBy(screen, [&] { viewer.SetScale(139); }), "");
+    ASSERT_EQ(screen.sheetWidth, 128 * 139);
+    const int sheetsBefore = screen.sheetsShown;
+
+    std::map<std::string, int> toldCount;
+    while (viewer.scale() < 10000) ++toldCount[toldBy(screen, [&] { applyKey(viewer, kVkAdd); })];
+    EXPECT_EQ(toldCount, (std::map<std::string, int>{{"Out of memory", 10000 - 139}}));
+    EXPECT_EQ(screen.sheetsShown, sheetsBefore);
+    EXPECT_EQ(viewer.sheet().width(), 128 * 139);
+
+    toldCount.clear();
+    while (viewer.scale() > 139) ++toldCount[toldBy(screen, [&] { applyKey(viewer, kVkOemMinus); })];
+    EXPECT_EQ(toldCount, (std::map<std::string, int>{{"Out of memory", 10000 - 140}, {"", 1}}));
+    EXPECT_EQ(screen.sheetsShown, sheetsBefore + 1);
+    expectViewerWorks();
+}
+
+}  // namespace
+}  // namespace glyph

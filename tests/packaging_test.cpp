@@ -1,0 +1,81 @@
+// The installation: the menu entry, the manual page, and what cmake --install
+// puts where.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "cli/arguments.h"
+#include "processrun.h"
+#include "testfiles.h"
+
+namespace glyph {
+namespace {
+
+const std::filesystem::path kPackaging = std::filesystem::path(GLYPHOSCOPE_SOURCE_DIR) / "packaging";
+
+std::string slurp(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(Packaging, DesktopEntryValidates) {
+    if (!testing::findProgram("desktop-file-validate"))
+        GTEST_SKIP() << "desktop-file-validate is not installed (package desktop-file-utils)";
+    const testing::ProcessResult run =
+        testing::runProcess("desktop-file-validate", {(kPackaging / "glyphoscope.desktop").string()});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out + run.err, "");  // hints and warnings too
+}
+
+TEST(Packaging, ManualPageFormatsWithoutWarnings) {
+    if (!testing::findProgram("groff")) GTEST_SKIP() << "groff is not installed (package groff-base)";
+    const testing::ProcessResult run =
+        testing::runProcess("groff", {"-man", "-Tutf8", "-ww", "-z", (kPackaging / "glyphoscope-cli.1").string()});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(Packaging, ManualPageHasEveryCommandAndOption) {
+    const std::string page = slurp(kPackaging / "glyphoscope-cli.1");
+    ASSERT_FALSE(page.empty());
+    std::set<std::string> words;
+    const std::string help = cli::kHelp;
+    const std::regex option("--[a-z]+"), command("glyphoscope-cli ([a-z]+) FILE");
+    // Each has a paragraph of its own: ".TP", then the name in bold.
+    for (auto it = std::sregex_iterator(help.begin(), help.end(), option); it != std::sregex_iterator(); ++it)
+        words.insert(".TP\n.BI \\-\\-" + it->str().substr(2) + " ");
+    for (auto it = std::sregex_iterator(help.begin(), help.end(), command); it != std::sregex_iterator(); ++it)
+        words.insert(".TP\n.B " + (*it)[1].str() + "\n");
+    ASSERT_GE(words.size(), 10u);
+    for (const std::string& word : words) EXPECT_NE(page.find(word), std::string::npos) << word;
+}
+
+TEST(Packaging, InstallPutsEveryFileInItsPlace) {
+    testing::TempDir prefix;
+    const testing::ProcessResult install =
+        testing::runProcess(CMAKE_COMMAND, {"--install", GLYPHOSCOPE_BINARY_DIR, "--prefix", prefix.path().string()});
+    ASSERT_EQ(install.status, 0) << install.out << install.err;
+
+    std::vector<std::string> expected = {"bin/glyphoscope-cli", "share/doc/glyphoscope/ATARIST.TXT",
+                                         "share/doc/glyphoscope/ATARIST-NOTICE.txt"};
+    expected.push_back(testing::findProgram("gzip") ? "share/man/man1/glyphoscope-cli.1.gz"
+                                                    : "share/man/man1/glyphoscope-cli.1");
+    if (GLYPHOSCOPE_HAS_WINDOW)
+        for (const char* path : {"bin/glyphoscope", "share/applications/glyphoscope.desktop",
+                                 "share/icons/hicolor/scalable/apps/glyphoscope.svg"})
+            expected.push_back(path);
+    for (const std::string& path : expected) EXPECT_TRUE(std::filesystem::is_regular_file(prefix / path)) << path;
+
+    const testing::ProcessResult help = testing::runProcess((prefix / "bin/glyphoscope-cli").string(), {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out, cli::kHelp);
+}
+
+}  // namespace
+}  // namespace glyph

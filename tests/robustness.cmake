@@ -1,0 +1,10 @@
+# Bad input of every kind against the viewer, and memory under long stepping.
+glyph_test(badinput_test ${CMAKE_CURRENT_LIST_DIR}/badinput_test.cpp)
+target_link_libraries(badinput_test PRIVATE glyph_viewer)
+
+glyph_test(memory_test ${CMAKE_CURRENT_LIST_DIR}/memory_test.cpp)
+target_link_libraries(memory_test PRIVATE glyph_viewer)
+
+# The fast paths of the search and the renderer against plain reference code.
+glyph_test(fastpath_test ${CMAKE_CURRENT_LIST_DIR}/fastpath_test.cpp)
+target_link_libraries(fastpath_test PRIVATE glyph_render)
