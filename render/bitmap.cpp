@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <utility>
 
 #include "base/errors.h"
@@ -20,34 +19,26 @@ namespace {
 constexpr size_t kSmallestSpare = size_t{2} << 20;
 constexpr size_t kLargestSpare = size_t{256} << 20;
 
+// Pictures are made and freed on the user-interface thread only.
 struct Spare {
-    std::mutex lock;
     void* memory = nullptr;
     size_t bytes = 0;
-};
+} spare;
 
-Spare& spare() {
-    static Spare theSpare;
-    return theSpare;
-}
+bool keptAsSpare(size_t bytes) { return bytes >= kSmallestSpare && bytes <= kLargestSpare; }
 
 void* allocatePixels(size_t bytes) {
-    if (bytes >= kSmallestSpare && bytes <= kLargestSpare) {
-        std::lock_guard<std::mutex> held(spare().lock);
-        if (spare().memory && spare().bytes == bytes) return std::exchange(spare().memory, nullptr);
-    }
+    if (keptAsSpare(bytes) && spare.memory && spare.bytes == bytes) return std::exchange(spare.memory, nullptr);
     return allocateLarge(bytes);
 }
 
 void releasePixels(void* memory, size_t bytes) {
-    if (bytes >= kSmallestSpare && bytes <= kLargestSpare) {
-        std::lock_guard<std::mutex> held(spare().lock);
-        std::free(spare().memory);
-        spare().memory = memory;
-        spare().bytes = bytes;
+    if (!keptAsSpare(bytes)) {
+        std::free(memory);
         return;
     }
-    std::free(memory);
+    std::free(spare.memory);
+    spare = {memory, bytes};
 }
 
 }  // namespace

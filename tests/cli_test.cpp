@@ -1,17 +1,13 @@
 // glyphoscope-cli run as a process, as a batch job would run it.
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "base/hextext.h"
 #include "font/signature.h"
 #include "pngdecode.h"
+#include "processrun.h"
 #include "render/fontsheet.h"
 #include "testfiles.h"
 #include "tosimage.h"
@@ -22,37 +18,9 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using testing::TempDir;
 
-struct CliRun {
-    int status;
-    std::string out, err;
-};
-
-std::string slurp(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Runs the program in `cwd` with `args`, capturing both output streams.
-CliRun runCli(const std::filesystem::path& cwd, const std::vector<std::string>& args) {
-    const std::filesystem::path outFile = cwd / ".out", errFile = cwd / ".err";
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(cwd.c_str()) != 0) _exit(127);
-        if (!freopen(outFile.c_str(), "w", stdout) || !freopen(errFile.c_str(), "w", stderr)) _exit(127);
-        std::vector<char*> argv{const_cast<char*>(GLYPHOSCOPE_CLI)};
-        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv(GLYPHOSCOPE_CLI, argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    CliRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(outFile), slurp(errFile)};
-    std::filesystem::remove(outFile);
-    std::filesystem::remove(errFile);
-    return run;
+testing::ProcessResult runCli(const std::filesystem::path& cwd, const std::vector<std::string>& args) {
+    return testing::runProcess(GLYPHOSCOPE_CLI, args, cwd);
 }
 
 using testing::filesIn;
@@ -81,12 +49,12 @@ TEST_F(CliTest, UsageErrorsExitWith2) {
         {"sheet", imagePath, "--kind", "8x8", "--colour", "red"},
     };
     for (const auto& args : wrong) {
-        CliRun run = runCli(work.path(), args);
+        testing::ProcessResult run = runCli(work.path(), args);
         EXPECT_EQ(run.status, 2) << ::testing::PrintToString(args);
         EXPECT_NE(run.err.find("Usage: glyphoscope-cli"), std::string::npos);
         EXPECT_EQ(run.out, "");
     }
-    CliRun help = runCli(work.path(), {"--help"});
+    testing::ProcessResult help = runCli(work.path(), {"--help"});
     EXPECT_EQ(help.status, 0);
     for (const char* part : {"scan FILE", "sheet FILE --kind KIND", "Examples:", "Exit status"})
         EXPECT_NE(help.out.find(part), std::string::npos) << part;
@@ -99,25 +67,19 @@ TEST_F(CliTest, ScanListsEveryMatchInOffsetOrder) {
     std::copy(sig8.begin(), sig8.end(), bytes.begin() + long(image.fontAt[3]) + 100);
     const std::string path = dir.write("overlap.img", bytes);
 
-    std::vector<std::pair<size_t, size_t>> expected;  // (offset, kind)
-    for (size_t kind = 0; kind < 4; ++kind) {
-        const Bytes sig = GetSignatureBySize(kFontKinds[kind].height);
-        for (auto at = bytes.begin(); (at = std::search(at, bytes.end(), sig.begin(), sig.end())) != bytes.end(); ++at)
-            expected.emplace_back(size_t(at - bytes.begin()), kind);
-    }
-    std::sort(expected.begin(), expected.end());
+    const std::vector<SignatureMatch> expected = testing::plainSignatureScan(bytes);
     ASSERT_GE(expected.size(), 5u);
     std::string lines;
-    for (auto [offset, kind] : expected)
-        lines += std::string(kFontKinds[kind].name) + " " + offsetHex(int32_t(offset)) + "\n";
+    for (const SignatureMatch& match : expected)
+        lines += std::string(kFontKinds[match.kind].name) + " " + offsetHex(match.offset) + "\n";
 
-    CliRun run = runCli(work.path(), {"scan", path});
+    testing::ProcessResult run = runCli(work.path(), {"scan", path});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, lines);
     EXPECT_EQ(run.err, "");
     EXPECT_NE(run.out.find("8x8 001A2\n"), std::string::npos);
 
-    CliRun none = runCli(work.path(), {"scan", dir.write("plain.bin", testing::makeFiller(4096))});
+    testing::ProcessResult none = runCli(work.path(), {"scan", dir.write("plain.bin", testing::makeFiller(4096))});
     EXPECT_EQ(none.status, 0);
     EXPECT_EQ(none.out, "");
 }
@@ -153,7 +115,7 @@ TEST_F(CliTest, SheetWritesThePng) {
         SCOPED_TRACE(t.fileName);
         std::vector<std::string> args{"sheet", imagePath};
         args.insert(args.end(), t.options.begin(), t.options.end());
-        CliRun run = runCli(work.path(), args);
+        testing::ProcessResult run = runCli(work.path(), args);
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out, "Saved as: " + t.fileName + "\n");
         EXPECT_EQ(run.err, "");
@@ -187,7 +149,7 @@ TEST_F(CliTest, FailuresPrintTheTextAndWriteNothing) {
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(::testing::PrintToString(t.args));
-        CliRun run = runCli(work.path(), t.args);
+        testing::ProcessResult run = runCli(work.path(), t.args);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, t.err + "\n");
         EXPECT_EQ(run.out, "");

@@ -1,9 +1,8 @@
 # Font extraction (the writers, the extract and text commands) and the
 # installation files.
 
-# Running other programs, and reading the written fonts back.
-add_library(glyph_extractsupport STATIC ${CMAKE_CURRENT_LIST_DIR}/processrun.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/extract_fontreaders.cpp)
+# Reading the written fonts back.
+add_library(glyph_extractsupport STATIC ${CMAKE_CURRENT_LIST_DIR}/extract_fontreaders.cpp)
 target_link_libraries(glyph_extractsupport PUBLIC glyph_testsupport)
 
 glyph_test(extract_test extract_test.cpp)

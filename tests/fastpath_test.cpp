@@ -14,17 +14,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-std::vector<SignatureMatch> naiveMatches(const Bytes& data) {
-    std::vector<SignatureMatch> matches;
-    for (size_t kind = 0; kind < kFontKinds.size(); ++kind) {
-        const Bytes signature = GetSignatureBySize(kFontKinds[kind].height);
-        for (size_t at = 0; at + signature.size() <= data.size(); ++at)
-            if (std::equal(signature.begin(), signature.end(), data.begin() + long(at)))
-                matches.push_back({int32_t(at), kind});
-    }
-    std::sort(matches.begin(), matches.end());
-    return matches;
-}
+using testing::plainSignatureScan;
 
 TEST(SignatureScan, AgreesWithAPlainScanAroundBlockEdges) {
     uint32_t state = 7;
@@ -40,7 +30,7 @@ TEST(SignatureScan, AgreesWithAPlainScanAroundBlockEdges) {
                 for (uint8_t& byte : data)
                     if (next() % 5 == 0) byte = GetSignatureBySize(kFontKinds[next() % 4].height).back();
                 for (size_t k = 0; k < signature.size() && at + k < size; ++k) data[at + k] = signature[k];
-                ASSERT_EQ(findAllFontSignatures(data), naiveMatches(data));
+                ASSERT_EQ(findAllFontSignatures(data), plainSignatureScan(data));
             }
         }
     }
@@ -57,7 +47,7 @@ TEST(SignatureScan, FindsOverlappingAndNeighbouringMatchesOfEveryKind) {
     data.insert(data.end(), 70, 0);  // a run of zeros holds many 16x32 near misses
     const Bytes last = GetSignatureBySize(8);
     data.insert(data.end(), last.begin(), last.end());  // a match ending the data
-    const auto expected = naiveMatches(data);
+    const auto expected = plainSignatureScan(data);
     ASSERT_EQ(expected.size(), 6u);
     EXPECT_EQ(findAllFontSignatures(data), expected);
 }

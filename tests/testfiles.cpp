@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -38,6 +39,18 @@ int pixelOf(const std::vector<uint8_t>& data, const FontKind& kind, size_t offse
     size_t index = offset + static_cast<size_t>(r * kind.bytesPerRow) + bit / 8;
     if (index >= data.size()) return 0;
     return (data[index] & (0x80 >> (bit % 8))) ? 1 : 0;
+}
+
+std::vector<SignatureMatch> plainSignatureScan(const std::vector<uint8_t>& data) {
+    std::vector<SignatureMatch> matches;
+    for (size_t kind = 0; kind < kFontKinds.size(); ++kind) {
+        const std::vector<uint8_t> signature = GetSignatureBySize(kFontKinds[kind].height);
+        for (size_t at = 0; at + signature.size() <= data.size(); ++at)
+            if (std::equal(signature.begin(), signature.end(), data.begin() + long(at)))
+                matches.push_back({int32_t(at), kind});
+    }
+    std::sort(matches.begin(), matches.end());
+    return matches;
 }
 
 TempDir::TempDir() {
