@@ -2,13 +2,76 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
 
+#include "app/localfilename.h"
 #include "app/mainform.h"
 
+namespace {
+
+constexpr const char* kUsage = "Usage: glyphoscope [FILE]\n";
+constexpr const char* kHelp =
+    "Usage: glyphoscope [FILE]\n"
+    "Shows the system fonts inside an Atari TOS ROM or memory image as a sheet\n"
+    "of 256 glyphs that can be stepped byte by byte, zoomed and saved as PNG.\n"
+    "With FILE, the window opens showing FILE's 8x8 font.\n"
+    "\n"
+    "  -h, --help     print this help and exit\n"
+    "  -V, --version  print the version and exit\n"
+    "\n"
+    "The keys are explained in glyphoscope(1); glyphoscope-cli does the same\n"
+    "work without a window.\n";
+
+// What the command line asks before any window exists: help and version
+// need no display. Returns the exit status when the program is done.
+std::optional<int> answerWithoutWindow(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0) break;
+        if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(kHelp, stdout);
+            return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+        }
+        if (std::strcmp(argv[i], "-V") == 0 || std::strcmp(argv[i], "--version") == 0) {
+            std::printf("glyphoscope %s\n", GLYPHOSCOPE_VERSION);
+            return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (std::optional<int> done = answerWithoutWindow(argc, argv)) return *done;
+
+    // Qt takes its own options (-platform, -style ...) out of argv.
     QApplication application(argc, argv);
+    std::optional<std::string> file;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (!optionsEnded && word == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && word.size() > 1 && word[0] == '-') {
+            std::fprintf(stderr, "glyphoscope: unknown option %s\n%s", word.c_str(), kUsage);
+            return 2;
+        }
+        if (file) {
+            std::fprintf(stderr, "glyphoscope: one file at a time\n%s", kUsage);
+            return 2;
+        }
+        file = word;
+    }
+
     glyph::app::TfrmMain frmMain;
     frmMain.show();
+    // Shown once the window is up, so that a message box has its owner.
+    if (file) QTimer::singleShot(0, &frmMain, [&] { frmMain.showFile(glyph::app::shownFileName(*file)); });
     // For start-up measurements: leave as soon as the shown window is idle.
     if (qEnvironmentVariableIsSet("GLYPHOSCOPE_QUIT_WHEN_SHOWN")) QTimer::singleShot(0, &application, &QApplication::quit);
     return application.exec();

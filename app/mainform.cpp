@@ -5,14 +5,17 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 
 #include "app/appicon.h"
 #include "app/imageview.h"
 #include "app/keycodes.h"
+#include "app/localfilename.h"
 #include "app/sheetarea.h"
 #include "app/splitter.h"
 #include "app/statusbar.h"
@@ -45,6 +48,10 @@ TfrmMain::TfrmMain(QWidget* parent)
                           Qt::WindowCloseButtonHint),
       messages_(this),
       viewer_(*this) {
+    // The program keeps no state between runs; Qt's own dialogs would
+    // otherwise remember their folders and history in the user's settings.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, "/dev/null");
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, "/dev/null");
     setObjectName("frmMain");
     setWindowTitle("TOS Glyphoscope");
     setWindowIcon(appIcon());
@@ -104,6 +111,12 @@ void TfrmMain::createControls() {
     for (QWidget* control : std::initializer_list<QWidget*>{edtFilePath, btnBrowse, cbFontType, edtOffset, btnShow})
         control->setFocusPolicy(Qt::ClickFocus);
 
+    // A file dropped anywhere on the window is shown; the text boxes take no
+    // drops of their own, so a drop on them reaches the window too.
+    setAcceptDrops(true);
+    edtFilePath->setAcceptDrops(false);
+    edtOffset->setAcceptDrops(false);
+
     connect(btnBrowse, &QPushButton::clicked, this, [this] { btnBrowseClick(); });
     connect(btnShow, &QPushButton::clicked, this, [this] { btnShowClick(); });
     connect(imgMain, &ImageView::pressed, this,
@@ -138,6 +151,36 @@ void TfrmMain::setPreviewWidth(int width) {
 
 bool TfrmMain::focusNextPrevChild(bool) { return true; }  // Tab and Shift+Tab move nothing
 
+// ---- Files from outside -------------------------------------------------------
+
+namespace {
+
+// The local file a drag carries, if it carries exactly one.
+std::optional<QString> droppedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1) return std::nullopt;
+    const QUrl url = data->urls().first();
+    if (!url.isLocalFile()) return std::nullopt;
+    return url.toLocalFile();
+}
+
+}  // namespace
+
+void TfrmMain::showFile(const QString& shownName) {
+    edtFilePath->setText(shownName);
+    btnShowClick();
+}
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
+    if (droppedFile(event->mimeData())) event->acceptProposedAction();
+}
+
+void TfrmMain::dropEvent(QDropEvent* event) {
+    const std::optional<QString> file = droppedFile(event->mimeData());
+    if (!file) return;
+    event->acceptProposedAction();
+    showFile(*file);
+}
+
 // ---- Key preview ----------------------------------------------------------
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
@@ -152,7 +195,7 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TfrmMain::previewKeyPress(QKeyEvent* event) {
-    int key = virtualKeyOf(*event);
+    int key = virtualKeyFor(keyFactsOf(*event));
     if (key == 0) return false;
     QWidget* focus = focusWidget();
     auto* button = qobject_cast<QPushButton*>(focus);
@@ -170,7 +213,7 @@ bool TfrmMain::previewKeyPress(QKeyEvent* event) {
         return true;
     };
     const int pressed = key;
-    if (!guarded([&] { FormKeyDown(key); })) return typeOnly();
+    if (!guarded([&] { FormKeyDown(key, typesCharacter(*event)); })) return typeOnly();
     if (key == 0) return typeOnly();
     if (isArrow(pressed) && button) return true;  // the arrows step; the focus stays on the button
     if (isArrow(pressed) && focus == cbFontType) {
@@ -180,11 +223,16 @@ bool TfrmMain::previewKeyPress(QKeyEvent* event) {
     return false;
 }
 
-void TfrmMain::FormKeyDown(int& key) {
+void TfrmMain::FormKeyDown(int& key, bool typesText) {
     QWidget* focus = focusWidget();
-    if ((focus == edtOffset || focus == edtFilePath) && isTextBoxKey(key)) {
-        key = 0;
-        return;
+    if (focus == edtOffset || focus == edtFilePath) {
+        if (isTextBoxKey(key)) {
+            key = 0;
+            return;
+        }
+        // Typing a name or an offset only types: an "s" saves nothing and a
+        // "-" scales nothing. F4 and Ctrl+S, which type nothing, still act.
+        if (typesText) return;
     }
     applyKey(viewer_, key);
 }
@@ -246,7 +294,7 @@ void TfrmMain::imgMainMouseDown(Qt::MouseButton button, int x, int y) {
 
 // ---- What the viewer sees of the window ---------------------------------------
 
-std::string TfrmMain::filePathText() const { return edtFilePath->text().toStdString(); }
+std::string TfrmMain::filePathText() const { return localFileName(edtFilePath->text()); }
 
 int TfrmMain::selectedFontItem() const { return cbFontType->currentIndex(); }
 

@@ -37,6 +37,10 @@ public:
     ~TfrmMain() override;
 
     Viewer& viewer() { return viewer_; }
+
+    // A file from outside the window (the command line, a drop): into the
+    // path box, then shown as if the user had pressed "Show font".
+    void showFile(const QString& shownName);
     MessageBoxes& messageBoxes() { return messages_; }
 
     // What the viewer reads from and writes to the window.
@@ -54,13 +58,16 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void createControls();
     void FormCreate();
     void FormResize();
     // The key table under the focus rules; sets `key` to 0 to swallow it.
-    void FormKeyDown(int& key);
+    // `typesText`: the press would type a character into a text box.
+    void FormKeyDown(int& key, bool typesText);
     bool previewKeyPress(QKeyEvent* event);
     void moveFontTypeSelection(int key);
 

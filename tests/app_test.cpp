@@ -4,7 +4,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
@@ -15,6 +17,8 @@
 #include <optional>
 
 #include "app/imageview.h"
+#include "app/keycodes.h"
+#include "app/localfilename.h"
 #include "app/mainform.h"
 #include "app/messageboxes.h"
 #include "app/sheetarea.h"
@@ -91,6 +95,7 @@ class AppTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void controlsHaveTheirGeometryAndTexts();
     void startsWithEverythingEmpty();
     void showFontThroughTheButton();
@@ -101,11 +106,22 @@ private slots:
     void focusOnlyByClickAndNoTabbing();
     void keyPreviewUnderEachFocus();
     void keysSaveAndStepFromTheWindow();
+    void typingInTextBoxesOnlyTypes();
+    void keysAreNamedByTheirPlace();
+    void filesFromOutside();
+    void browsingKeepsNoSettings();
     void pickingFillsThePreview();
     void splitterDragCollapseAndEscape();
     void sheetAreaScrolling();
     void displayScaling();
 };
+
+// Settings the run might write land in a folder of its own, where
+// browsingKeepsNoSettings looks for them.
+void AppTest::initTestCase() {
+    static testing::TempDir config;
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.path().string()));
+}
 
 void AppTest::controlsHaveTheirGeometryAndTexts() {
     Window w;
@@ -335,8 +351,8 @@ void AppTest::keyPreviewUnderEachFocus() {
     w.key(Qt::Key_Plus, Qt::KeypadModifier);
     QCOMPARE(w.offset()->text(), QString("+"));
     QCOMPARE(w.form.viewer().scale(), 4);
-    w.key(Qt::Key_Minus);  // the main keyboard's minus acts and types
-    QCOMPARE(w.form.viewer().scale(), 3);
+    w.key(Qt::Key_Minus);  // the main keyboard's minus only types
+    QCOMPARE(w.form.viewer().scale(), 4);
     QCOMPARE(w.offset()->text(), QString("+-"));
 
     // A button keeps the focus while the arrows step.
@@ -400,15 +416,12 @@ void AppTest::keysSaveAndStepFromTheWindow() {
                                      .arg(QString::fromStdString((out / "font_8_001A5.png").string())));
     QCOMPARE(w.panel(1), QString("Saved as: font_8_001A5.png"));
 
-    // S typed into the path box saves, then types, and the typing resets.
+    // F4 saves from the path box too; it types nothing.
     w.key(Qt::Key_Left);
     w.click(w.path());
-    w.path()->end(false);
-    w.key(Qt::Key_S);
+    w.key(Qt::Key_F4);
     QVERIFY(std::filesystem::exists(out / "font_8_001A4.png"));
-    QVERIFY(w.path()->text().endsWith("s"));
-    QVERIFY(w.panel(1).isEmpty());
-    QVERIFY(w.form.viewer().data().empty());
+    QCOMPARE(w.path()->text(), QString::fromStdString(image));
     std::filesystem::current_path(cwd);
 }
 
@@ -522,6 +535,155 @@ void AppTest::sheetAreaScrolling() {
     v->setValue(50);
     w.click(w.show());
     QCOMPARE(v->value(), 0);
+}
+
+// Typing a name or an offset types every character and does nothing else:
+// no save, no box, no zoom; before and after a display, in both boxes.
+void AppTest::typingInTextBoxesOnlyTypes() {
+    testing::TempDir dir;
+    testing::TempDir out;
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(out.path());
+    Window w;
+    const std::string image = writeImage(dir);
+    const QString typed = "s-s+=_";  // as the test tool types them
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+        {Qt::Key_S, {}},          {Qt::Key_Minus, {}}, {Qt::Key_S, Qt::ShiftModifier},
+        {Qt::Key_Plus, Qt::ShiftModifier}, {Qt::Key_Equal, {}}, {Qt::Key_Underscore, Qt::ShiftModifier},
+    };
+    auto typeAll = [&] {
+        for (auto [key, modifiers] : keys) w.key(key, modifiers);
+    };
+
+    for (bool displayed : {false, true}) {
+        if (displayed) {
+            w.path()->setText(QString::fromStdString(image));
+            w.show()->click();
+        }
+        const int32_t scale = w.form.viewer().scale();
+        for (QLineEdit* box : {w.path(), w.offset()}) {
+            w.click(box);
+            const QString before = box->text();
+            box->end(false);
+            typeAll();
+            QCOMPARE(box->text(), before + typed);
+            box->setText(before);
+        }
+        QCOMPARE(w.form.viewer().scale(), scale);
+        QVERIFY(w.messages.empty());
+        QVERIFY(std::filesystem::is_empty(out.path()));
+    }
+
+    // Ctrl+S types nothing, so it saves as F4 does.
+    w.click(w.show());
+    w.click(w.offset());
+    w.key(Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(w.panel(1), QString("Saved as: font_8_001A2.png"));
+    QVERIFY(w.offset()->text() == QString("001A2"));
+    std::filesystem::current_path(cwd);
+}
+
+// The key table's keys by the facts a press carries on several layouts.
+void AppTest::keysAreNamedByTheirPlace() {
+    constexpr uint32_t kSKey = 39, kMinusKey = 20, kEqualKey = 21, kZeroKey = 19, kRightBracketKey = 35,
+                       kSlashKey = 61;
+    struct Case {
+        const char* what;
+        KeyFacts press;
+        int key;
+    };
+    const Case cases[] = {
+        {"US S", {Qt::Key_S, false, kSKey, 's', 'S'}, 83},
+        {"Cyrillic S key", {0x42B /* Ы */, false, kSKey, 0x6d9, 'S'}, 83},
+        {"Greek S key, no Latin layout", {0x3A3 /* Σ */, false, kSKey, 0x7f3, 0}, 83},
+        {"Cyrillic S key, no layout known", {0x42B /* Ы */, false, kSKey, 0, 0}, 83},
+        {"Dvorak: S where US has the semicolon", {Qt::Key_S, false, 47, 's', 'S'}, 83},
+        {"Dvorak: O where US has S", {Qt::Key_O, false, kSKey, 'o', 'O'}, 79},
+        {"US equals", {Qt::Key_Equal, false, kEqualKey, '=', 0}, 187},
+        {"US Shift+equals types plus", {Qt::Key_Plus, false, kEqualKey, '=', 0}, 187},
+        {"German plus", {Qt::Key_Plus, false, kRightBracketKey, '+', 0}, 187},
+        {"German Shift+plus types asterisk", {Qt::Key_Asterisk, false, kRightBracketKey, '+', 0}, 187},
+        {"German Shift+0 types equals", {Qt::Key_Equal, false, kZeroKey, '0', 0}, 48},
+        {"US minus", {Qt::Key_Minus, false, kMinusKey, '-', 0}, 189},
+        {"US Shift+minus", {Qt::Key_Underscore, false, kMinusKey, '-', 0}, 189},
+        {"German minus", {Qt::Key_Minus, false, kSlashKey, '-', 0}, 189},
+        {"German Shift+minus", {Qt::Key_Underscore, false, kSlashKey, '-', 0}, 189},
+        {"US Shift+8 types asterisk", {Qt::Key_Asterisk, false, 17, '8', 0}, 56},
+        {"keypad plus", {Qt::Key_Plus, true, 86, 0xffab, 0}, 107},
+        {"keypad minus", {Qt::Key_Minus, true, 82, 0xffad, 0}, 109},
+        {"plus, layout unknown", {Qt::Key_Plus, false, 0, 0, 0}, 187},
+        {"equals, layout unknown", {Qt::Key_Equal, false, 0, 0, 0}, 187},
+        {"F4", {Qt::Key_F4, false, 70, 0xffc1, 0}, 115},
+        {"Left", {Qt::Key_Left, false, 113, 0xff51, 0}, 37},
+    };
+    for (const Case& t : cases) {
+        if (virtualKeyFor(t.press) != t.key) qWarning("%s", t.what);
+        QCOMPARE(virtualKeyFor(t.press), t.key);
+    }
+}
+
+// A file named on the command line or dropped on the window is shown as if
+// typed into the path box and shown with "Show font"; names that are not
+// UTF-8 are found again.
+void AppTest::filesFromOutside() {
+    testing::TempDir dir;
+    const std::string image = writeImage(dir);
+    const std::string odd = (dir.path() / "t\xff\xfeos.img").string();
+    std::filesystem::copy_file(image, odd);
+    QCOMPARE(localFileName(shownFileName(odd)), odd);
+    QCOMPARE(localFileName(QString::fromStdString(image)), image);
+
+    for (const std::string& file : {image, odd}) {
+        Window w;
+        w.form.showFile(shownFileName(file));
+        QCOMPARE(w.path()->text(), shownFileName(file));
+        QVERIFY(w.messages.empty());
+        QCOMPARE(w.panel(0), QString("Offset: 0x001A2"));
+        QCOMPARE(w.form.viewer().fontHeight(), 8);
+    }
+
+    Window missing;
+    missing.form.showFile("/no/such/file");
+    QCOMPARE(missing.messages.size(), size_t(1));
+    QCOMPARE(missing.messages[0].text, QString("File not found"));
+
+    // A drop on the window, or on one of its text boxes.
+    for (QWidget* (*target)(Window&) : {+[](Window& w) -> QWidget* { return &w.form; },
+                                        +[](Window& w) -> QWidget* { return w.offset(); }}) {
+        Window w;
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(image))});
+        QWidget* on = target(w);
+        const QPoint at = on->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(&w.form, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(&w.form, &drop);
+        QCOMPARE(w.path()->text(), QString::fromStdString(image));
+        QCOMPARE(w.panel(0), QString("Offset: 0x001A2"));
+        QVERIFY(!w.offset()->acceptDrops());
+        QVERIFY(!w.path()->acceptDrops());
+    }
+}
+
+// The Open dialog remembers nothing between runs.
+void AppTest::browsingKeepsNoSettings() {
+    const std::filesystem::path config = qgetenv("XDG_CONFIG_HOME").toStdString();
+    {
+        Window w;
+        w.form.messageBoxes().capture = nullptr;
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            seen = true;
+            dialog->reject();
+        });
+        w.click(w.get<QPushButton>("btnBrowse"));
+        QVERIFY(seen);
+    }
+    QVERIFY(std::filesystem::is_empty(config));
 }
 
 // Run by its own test with QT_SCALE_FACTOR=1.5: controls grow, bitmaps do not.

@@ -381,5 +381,38 @@ TEST_F(ViewerTest, SaveImageWritesTheSheetUnderItsName) {
     EXPECT_GT(std::filesystem::file_size(target), 3u);
 }
 
+// The sheet on display keeps its name after the state moved on without it:
+// a reset by the list or the path, or a typed offset whose rendering failed.
+TEST_F(ViewerTest, SavedNameStatesWhatTheSheetHolds) {
+    struct Case {
+        const char* what;
+        std::function<void()> moveOn;
+    };
+    const Case cases[] = {
+        {"list changed", [&] { viewer.FontTypeChanged(); }},
+        {"path changed", [&] { viewer.FileChanged(); }},
+        {"rendering failed", [&] {
+             screen.offsetBox = "FFFFFFFF";
+             EXPECT_EQ(errorOf([&] { viewer.ShowFont(); }), "Range check error");
+             EXPECT_EQ(viewer.offset(), -1);
+         }},
+    };
+    CurrentDirectory here(dir.path());
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        screen.path = imagePath;
+        screen.item = 1;
+        screen.offsetBox = "";
+        ASSERT_TRUE(viewer.ShowFont());
+        const Bitmap shown = viewer.sheet();
+        t.moveOn();
+        viewer.SaveImage();
+        EXPECT_EQ(screen.status[kGlyphPanel], "Saved as: font_8_001A2.png");
+        testing::DecodedPng png = testing::decodePng(testing::readFile(dir / "font_8_001A2.png"));
+        EXPECT_TRUE(std::equal(png.pixels.begin(), png.pixels.end(), shown.data()));
+        std::filesystem::remove(dir / "font_8_001A2.png");
+    }
+}
+
 }  // namespace
 }  // namespace glyph

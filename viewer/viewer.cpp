@@ -105,6 +105,8 @@ void Viewer::SetScale(int32_t scale) {
 void Viewer::DrawFont() {
     Bitmap sheet = glyph::DrawFont(FFontHeight, FOffset, FScale, FData.span(), FSymbols);
     FSheet = std::move(sheet);
+    sheetFontHeight_ = FFontHeight;
+    sheetOffset_ = FOffset;
     screen_.showSheet(FSheet);
     screen_.setStatusText(kOffsetPanel, "Offset: 0x" + offsetHex(FOffset));
 }
@@ -123,7 +125,7 @@ void Viewer::DrawPreview(int32_t index) {
     screen_.showPreview(&FPreview);
 }
 
-void Viewer::SaveImage() { SaveImageAs(sheetFileName(FFontHeight, FOffset)); }
+void Viewer::SaveImage() { SaveImageAs(sheetFileName(sheetFontHeight_, sheetOffset_)); }
 
 void Viewer::SaveImageAs(const std::string& path) {
     // No PNG can hold a picture without pixels.

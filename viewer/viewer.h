@@ -46,6 +46,8 @@ public:
 
     // Writes the sheet on display as "font_<height>_<offset>.png" in the
     // current directory, or as `path`; the name goes into the glyph panel.
+    // The name carries the kind and offset the sheet was drawn from, which
+    // the state no longer shows after a reset or a failed rendering.
     void SaveImage();
     void SaveImageAs(const std::string& path);
 
@@ -67,6 +69,8 @@ private:
     ByteBuffer FData;
     TFontSymbols FSymbols;
     Bitmap FSheet;    // the picture on display; empty until the first rendering
+    int32_t sheetFontHeight_ = 0;  // what FSheet was drawn from
+    int32_t sheetOffset_ = 0;
     Bitmap FPreview;  // the enlarged glyph on display
 };
 
