@@ -18,19 +18,25 @@ endif()
 
 # Debian keeps manual pages compressed.
 find_program(GZIP_PROGRAM gzip)
-set(man_page ${GLYPHOSCOPE_PACKAGING_DIR}/glyphoscope-cli.1)
-if(GZIP_PROGRAM)
-  set(man_page_gz ${CMAKE_CURRENT_BINARY_DIR}/glyphoscope-cli.1.gz)
-  add_custom_command(OUTPUT ${man_page_gz}
-                     COMMAND ${GZIP_PROGRAM} -9 -n -c ${man_page} > ${man_page_gz}
-                     DEPENDS ${man_page}
-                     COMMENT "Compressing the manual page")
-  add_custom_target(glyphoscope-manpage ALL DEPENDS ${man_page_gz})
-  set(man_page ${man_page_gz})
-else()
-  add_custom_target(glyphoscope-manpage)
+add_custom_target(glyphoscope-manpages ALL)
+function(glyphoscope_install_man_page name)
+  set(page ${GLYPHOSCOPE_PACKAGING_DIR}/${name})
+  if(GZIP_PROGRAM)
+    set(compressed ${CMAKE_CURRENT_BINARY_DIR}/${name}.gz)
+    add_custom_command(OUTPUT ${compressed}
+                       COMMAND ${GZIP_PROGRAM} -9 -n -c ${page} > ${compressed}
+                       DEPENDS ${page}
+                       COMMENT "Compressing the manual page ${name}")
+    add_custom_target(glyphoscope-manpage-${name} DEPENDS ${compressed})
+    add_dependencies(glyphoscope-manpages glyphoscope-manpage-${name})
+    set(page ${compressed})
+  endif()
+  install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endfunction()
+glyphoscope_install_man_page(glyphoscope-cli.1)
+if(TARGET glyphoscope)
+  glyphoscope_install_man_page(glyphoscope.1)
 endif()
-install(FILES ${man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The Unicode Consortium's table goes along with the program built from it,
 # under its notice.

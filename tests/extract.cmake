@@ -20,7 +20,7 @@ target_compile_definitions(packaging_test PRIVATE
   GLYPHOSCOPE_SOURCE_DIR="${PROJECT_SOURCE_DIR}" GLYPHOSCOPE_BINARY_DIR="${PROJECT_BINARY_DIR}"
   CMAKE_COMMAND="${CMAKE_COMMAND}" GLYPHOSCOPE_HAS_WINDOW=$<TARGET_EXISTS:glyphoscope>)
 # Installs what the build made: the programs must be there first.
-add_dependencies(packaging_test glyphoscope-cli glyphoscope-manpage)
+add_dependencies(packaging_test glyphoscope-cli glyphoscope-manpages)
 if(TARGET glyphoscope)
   add_dependencies(packaging_test glyphoscope)
 endif()

@@ -33,12 +33,19 @@ TEST(Packaging, DesktopEntryValidates) {
     EXPECT_EQ(run.out + run.err, "");  // hints and warnings too
 }
 
-TEST(Packaging, ManualPageFormatsWithoutWarnings) {
+TEST(Packaging, ManualPagesFormatWithoutWarnings) {
     if (!testing::findProgram("groff")) GTEST_SKIP() << "groff is not installed (package groff-base)";
-    const testing::ProcessResult run =
-        testing::runProcess("groff", {"-man", "-Tutf8", "-ww", "-z", (kPackaging / "glyphoscope-cli.1").string()});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "");
+    for (const char* page : {"glyphoscope-cli.1", "glyphoscope.1"}) {
+        const testing::ProcessResult run =
+            testing::runProcess("groff", {"-man", "-Tutf8", "-ww", "-z", (kPackaging / page).string()});
+        EXPECT_EQ(run.status, 0) << page;
+        EXPECT_EQ(run.err, "") << page;
+    }
+}
+
+TEST(Packaging, DesktopEntryPassesTheFile) {
+    const std::string entry = slurp(kPackaging / "glyphoscope.desktop");
+    EXPECT_NE(entry.find("\nExec=glyphoscope %f\n"), std::string::npos);
 }
 
 TEST(Packaging, ManualPageHasEveryCommandAndOption) {
@@ -66,10 +73,13 @@ TEST(Packaging, InstallPutsEveryFileInItsPlace) {
                                          "share/doc/glyphoscope/ATARIST-NOTICE.txt"};
     expected.push_back(testing::findProgram("gzip") ? "share/man/man1/glyphoscope-cli.1.gz"
                                                     : "share/man/man1/glyphoscope-cli.1");
-    if (GLYPHOSCOPE_HAS_WINDOW)
+    if (GLYPHOSCOPE_HAS_WINDOW) {
         for (const char* path : {"bin/glyphoscope", "share/applications/glyphoscope.desktop",
                                  "share/icons/hicolor/scalable/apps/glyphoscope.svg"})
             expected.push_back(path);
+        expected.push_back(testing::findProgram("gzip") ? "share/man/man1/glyphoscope.1.gz"
+                                                        : "share/man/man1/glyphoscope.1");
+    }
     for (const std::string& path : expected) EXPECT_TRUE(std::filesystem::is_regular_file(prefix / path)) << path;
 
     const testing::ProcessResult help = testing::runProcess((prefix / "bin/glyphoscope-cli").string(), {"--help"});
