@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <cmath>
 
@@ -10,16 +11,8 @@ namespace glyph::app {
 ImageView::ImageView(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::NoFocus); }
 
 void ImageView::setBitmap(const Bitmap* bitmap) {
+    bitmap_ = bitmap;
     bitmapSize_ = bitmap ? QSize(bitmap->width(), bitmap->height()) : QSize();
-    if (!bitmap || bitmap->empty()) {
-        pixmap_ = QPixmap();
-    } else {
-        // The image only wraps the bitmap's rows; the pixmap is the one copy.
-        const QImage image(bitmap->data(), bitmap->width(), bitmap->height(),
-                           static_cast<qsizetype>(bitmap->stride()), QImage::Format_RGB888);
-        pixmap_ = QPixmap::fromImage(image);
-        pixmap_.setDevicePixelRatio(devicePixelRatioF());
-    }
     update();
 }
 
@@ -29,10 +22,21 @@ QSize ImageView::pictureSize() const {
             static_cast<int>(std::ceil(bitmapSize_.height() / ratio))};
 }
 
-void ImageView::paintEvent(QPaintEvent*) {
-    if (pixmap_.isNull()) return;
+void ImageView::paintEvent(QPaintEvent* event) {
+    if (!bitmap_ || bitmap_->empty()) return;
+    // Only the part to be painted is handed to Qt, as an image over the
+    // bitmap's own rows: converting a whole large sheet would cost time and
+    // a copy of it.
+    const qreal ratio = devicePixelRatioF();
+    const QRectF exposed = event->rect();
+    const QRect wanted = QRectF(exposed.topLeft() * ratio, exposed.size() * ratio).toAlignedRect();
+    const QRect part = wanted.intersected(QRect(0, 0, bitmap_->width(), bitmap_->height()));
+    if (part.isEmpty()) return;
+    QImage image(bitmap_->row(part.top()) + size_t(part.left()) * 3, part.width(), part.height(),
+                 static_cast<qsizetype>(bitmap_->stride()), QImage::Format_RGB888);
+    image.setDevicePixelRatio(ratio);
     QPainter painter(this);
-    painter.drawPixmap(0, 0, pixmap_);
+    painter.drawImage(QPointF(part.left() / ratio, part.top() / ratio), image);
 }
 
 void ImageView::mousePressEvent(QMouseEvent* event) {

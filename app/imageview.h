@@ -2,7 +2,6 @@
 // A picture shown unscaled at the top-left corner, one bitmap pixel on one
 // device pixel whatever the display scaling.
 
-#include <QPixmap>
 #include <QWidget>
 
 #include "render/bitmap.h"
@@ -14,7 +13,9 @@ class ImageView : public QWidget {
 public:
     explicit ImageView(QWidget* parent = nullptr);
 
-    // Shows a copy of `bitmap`; nullptr removes the picture.
+    // Shows `bitmap`, which must stay alive (and is read afresh at every
+    // paint) until the next call; nullptr removes the picture. No copy is
+    // made: a sheet may be a gigabyte.
     void setBitmap(const Bitmap* bitmap);
     // The picture's size in the widget's (logical) units; a picture without
     // pixels still has its width or height.
@@ -29,7 +30,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    QPixmap pixmap_;
+    const Bitmap* bitmap_ = nullptr;
     QSize bitmapSize_;  // in device pixels
 };
 

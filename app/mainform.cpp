@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QTimer>
 
 #include "app/appicon.h"
 #include "app/imageview.h"
@@ -213,7 +214,13 @@ bool TfrmMain::previewKeyPress(QKeyEvent* event) {
         return true;
     };
     const int pressed = key;
-    if (!guarded([&] { FormKeyDown(key, typesCharacter(*event)); })) return typeOnly();
+    // A held key's repeats may arrive faster than large sheets are drawn:
+    // they change the state at once and draw when the queue has run dry.
+    viewer_.setDrawingDeferred(event->isAutoRepeat());
+    const bool done = guarded([&] { FormKeyDown(key, typesCharacter(*event)); });
+    viewer_.setDrawingDeferred(false);
+    if (viewer_.drawingPending()) drawWhenIdle();
+    if (!done) return typeOnly();
     if (key == 0) return typeOnly();
     if (isArrow(pressed) && button) return true;  // the arrows step; the focus stays on the button
     if (isArrow(pressed) && focus == cbFontType) {
@@ -235,6 +242,16 @@ void TfrmMain::FormKeyDown(int& key, bool typesText) {
         if (typesText) return;
     }
     applyKey(viewer_, key);
+}
+
+void TfrmMain::drawWhenIdle() {
+    if (drawScheduled_) return;
+    drawScheduled_ = true;
+    // A zero timer runs once the events already queued have been handled.
+    QTimer::singleShot(0, this, [this] {
+        drawScheduled_ = false;
+        guarded([this] { viewer_.DrawPending(); });
+    });
 }
 
 void TfrmMain::moveFontTypeSelection(int key) {

@@ -70,6 +70,8 @@ private:
     void FormKeyDown(int& key, bool typesText);
     bool previewKeyPress(QKeyEvent* event);
     void moveFontTypeSelection(int key);
+    // Draws what held-down keys left pending, once the queued events are in.
+    void drawWhenIdle();
 
     void btnBrowseClick();
     void btnShowClick();
@@ -101,6 +103,7 @@ private:
     MessageBoxes messages_;
     Viewer viewer_;
     int previewWidth_ = kInitialPreviewWidth;
+    bool drawScheduled_ = false;
 };
 
 }  // namespace glyph::app

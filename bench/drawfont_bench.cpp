@@ -25,12 +25,14 @@ void memsetSheet(benchmark::State& state, int32_t scale) {
 void MemsetSheet8x8Scale4(benchmark::State& state) { memsetSheet(state, 4); }
 void MemsetSheet8x8Scale40(benchmark::State& state) { memsetSheet(state, 40); }
 
-// The glyph matrices live on between calls, as they do in the viewer.
+// The glyph matrices and the sheet live on between calls, as they do in the
+// viewer while the offset is stepped.
 void drawRepeatedly(benchmark::State& state, const std::vector<uint8_t>& font, int32_t scale) {
     TFontSymbols symbols;
+    Bitmap sheet;
     size_t bytes = 0;
     for (auto _ : state) {
-        Bitmap sheet = DrawFont(8, 0, scale, font, symbols);
+        DrawFont(8, 0, scale, font, symbols, sheet);
         bytes = sheet.stride() * static_cast<size_t>(sheet.height());
         benchmark::DoNotOptimize(sheet.data());
     }

@@ -73,3 +73,9 @@ printf 'peak memory of show          %s KiB, limit file + 64 MiB = %s KiB: %s\n'
 echo
 
 "$build/bench/bench_inprocess" --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
+
+# The window, when it is built: a key held down to the sheet size limit.
+if cmake --build "$build" -j2 --target heldkey_bench >/dev/null 2>&1; then
+    echo
+    QT_QPA_PLATFORM=offscreen "$build/bench/window/heldkey_bench" 2>/dev/null
+fi

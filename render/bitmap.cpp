@@ -9,48 +9,16 @@
 
 namespace glyph {
 
-namespace {
-
-// The memory of the last large picture freed, kept for the next picture of
-// the same size: stepping redraws the sheet at the same size again and
-// again, and fresh memory would cost a page fault and the kernel clearing
-// the page for every 4 KiB or 2 MiB of it. Kept only up to a size whose
-// holding on to is cheap.
-constexpr size_t kSmallestSpare = size_t{2} << 20;
-constexpr size_t kLargestSpare = size_t{256} << 20;
-
-// Pictures are made and freed on the user-interface thread only.
-struct Spare {
-    void* memory = nullptr;
-    size_t bytes = 0;
-} spare;
-
-bool keptAsSpare(size_t bytes) { return bytes >= kSmallestSpare && bytes <= kLargestSpare; }
-
-void* allocatePixels(size_t bytes) {
-    if (keptAsSpare(bytes) && spare.memory && spare.bytes == bytes) return std::exchange(spare.memory, nullptr);
-    return allocateLarge(bytes);
+void checkBitmapSize(int32_t width, int32_t height) {
+    if (width < 0 || height < 0) throw GlyphError(kRangeCheckError);
+    if (uint64_t(width) * uint64_t(height) * 3 > kMaxBitmapBytes) throw GlyphError(kOutOfMemory);
 }
-
-void releasePixels(void* memory, size_t bytes) {
-    if (!keptAsSpare(bytes)) {
-        std::free(memory);
-        return;
-    }
-    std::free(spare.memory);
-    spare = {memory, bytes};
-}
-
-}  // namespace
-
-void Bitmap::FreePixels::operator()(uint8_t* pixels) const { releasePixels(pixels, bytes); }
 
 Bitmap::Bitmap(int32_t width, int32_t height, Uninitialised) {
-    if (width < 0 || height < 0) throw GlyphError(kRangeCheckError);
-    uint64_t bytes = uint64_t(width) * uint64_t(height) * 3;
-    if (bytes > kMaxBitmapBytes) throw GlyphError(kOutOfMemory);
+    checkBitmapSize(width, height);
+    const uint64_t bytes = uint64_t(width) * uint64_t(height) * 3;
     if (bytes > 0) {
-        pixels_ = {static_cast<uint8_t*>(allocatePixels(bytes)), FreePixels{bytes}};
+        pixels_.reset(static_cast<uint8_t*>(allocateLarge(bytes)));
         if (!pixels_) throw GlyphError(kOutOfMemory);
     }
     width_ = width;

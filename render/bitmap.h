@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 namespace glyph {
@@ -14,6 +15,11 @@ inline constexpr uint8_t kBlack = 0x00;
 // Largest picture the program agrees to allocate; anything bigger is refused
 // with "Out of memory" before a byte is reserved.
 inline constexpr uint64_t kMaxBitmapBytes = uint64_t{1} << 30;
+
+// Throws what making a picture of this size throws ("Range check error"
+// for a negative side, "Out of memory" above kMaxBitmapBytes), without
+// making it.
+void checkBitmapSize(int32_t width, int32_t height);
 
 class Bitmap {
 public:
@@ -50,10 +56,10 @@ private:
     size_t byteCount() const { return stride() * static_cast<size_t>(height_); }
 
     // Not cleared when allocated, as a renderer writes every byte anyway;
-    // large pictures go on huge pages, and the last one freed is reused.
+    // large pictures go on huge pages. Whoever draws again and again keeps
+    // the picture and draws into it (see DrawFont) rather than making new ones.
     struct FreePixels {
-        size_t bytes;
-        void operator()(uint8_t* pixels) const;
+        void operator()(uint8_t* pixels) const { std::free(pixels); }
     };
     std::unique_ptr<uint8_t[], FreePixels> pixels_;
 };

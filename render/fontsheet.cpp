@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/checked.h"
+#include "base/errors.h"
 #include "font/fontkind.h"
 
 namespace glyph {
@@ -183,18 +184,43 @@ void paintSheet(const SheetGeometry& g, int32_t offset, int32_t scale, std::span
 
 }  // namespace
 
-Bitmap DrawFont(int32_t fontHeight, int32_t offset, int32_t scale, std::span<const uint8_t> data,
-                TFontSymbols& symbols) {
+void DrawFont(int32_t fontHeight, int32_t offset, int32_t scale, std::span<const uint8_t> data,
+              TFontSymbols& symbols, Bitmap& sheet) {
     const SheetGeometry g = SheetGeometry::of(fontHeight, scale);
-    Bitmap sheet = Bitmap::uninitialised(g.imgW, g.imgH);
+    checkBitmapSize(g.imgW, g.imgH);
 
     symbols.resize(256);
     for (int32_t c = 0; c < 256; ++c) {
         symbols[c].resize(g.cellH);
         readGlyph(g, offset, data, c, symbols[c]);
     }
+    if (sheet.width() != g.imgW || sheet.height() != g.imgH) {
+        sheet = Bitmap();
+        sheet = Bitmap::uninitialised(g.imgW, g.imgH);
+    }
     if (!sheet.empty()) paintSheet(g, offset, scale, data, sheet);
+}
+
+Bitmap DrawFont(int32_t fontHeight, int32_t offset, int32_t scale, std::span<const uint8_t> data,
+                TFontSymbols& symbols) {
+    Bitmap sheet;
+    DrawFont(fontHeight, offset, scale, data, symbols, sheet);
     return sheet;
+}
+
+bool sheetDrawable(int32_t fontHeight, int32_t offset, int32_t scale) {
+    SheetGeometry g;
+    try {
+        g = SheetGeometry::of(fontHeight, scale);
+        checkBitmapSize(g.imgW, g.imgH);
+    } catch (const GlyphError&) {
+        return false;
+    }
+    if (g.cellH == 0) return true;
+    // The bytes read lie between the offset and the last byte of the last
+    // glyph's last row; reading fails when they leave 0..INT32_MAX.
+    const int64_t last = int64_t{offset} + int64_t{g.cellH - 1} * g.bytesPerRow + (int64_t{256} * g.width - 1) / 8;
+    return offset >= 0 && last <= INT32_MAX;
 }
 
 }  // namespace glyph

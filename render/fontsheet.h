@@ -29,14 +29,27 @@ struct SheetGeometry {
     static SheetGeometry of(int32_t fontHeight, int32_t scale);
 };
 
-// Draws the sheet of the font at `offset` in `data`. Glyph matrices are
-// rebuilt into `symbols` (256 entries) as glyphs are read, so when reading
-// fails part way ("Range check error" for a negative offset, "Integer
-// overflow" past the 32-bit range) the matrices before the failing glyph are
-// new and the rest keep what they held. Bytes past the end of `data` are
-// white. A sheet over the bitmap limit fails with "Out of memory" before any
-// matrix changes.
+// Draws the sheet of the font at `offset` in `data` into `sheet`. Glyph
+// matrices are rebuilt into `symbols` (256 entries) as glyphs are read, so
+// when reading fails part way ("Range check error" for a negative offset,
+// "Integer overflow" past the 32-bit range) the matrices before the failing
+// glyph are new, the rest keep what they held, and `sheet` is unchanged.
+// Bytes past the end of `data` are white. A sheet over the bitmap limit
+// fails with "Out of memory" before any matrix changes.
+//
+// `sheet` keeps its memory when its size stays (stepping the offset), and
+// gives it up before new memory is taken otherwise, so that two full-size
+// sheets never exist at once: when that memory cannot be had, `sheet` is
+// left empty.
+void DrawFont(int32_t fontHeight, int32_t offset, int32_t scale, std::span<const uint8_t> data,
+              TFontSymbols& symbols, Bitmap& sheet);
+
+// The same into a new picture.
 Bitmap DrawFont(int32_t fontHeight, int32_t offset, int32_t scale, std::span<const uint8_t> data,
                 TFontSymbols& symbols);
+
+// Whether DrawFont would succeed for these values (short of the memory
+// itself running out): the checks it makes, without drawing.
+bool sheetDrawable(int32_t fontHeight, int32_t offset, int32_t scale);
 
 }  // namespace glyph

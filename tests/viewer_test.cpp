@@ -381,6 +381,90 @@ TEST_F(ViewerTest, SaveImageWritesTheSheetUnderItsName) {
     EXPECT_GT(std::filesystem::file_size(target), 3u);
 }
 
+// Steps taken while drawing is deferred (a held key) end in exactly the
+// state of steps that each drew: the same errors, sheet, matrices and texts.
+TEST_F(ViewerTest, DeferredStepsEndAsImmediateSteps) {
+    struct Step {
+        bool scale;
+        int32_t delta;
+    };
+    struct Case {
+        const char* what;
+        const char* startOffset;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"offsets", "1A2", {{false, 1}, {false, 1}, {false, -5}, {false, 5}, {false, 1}}},
+        {"scales", "1A2", {{true, 1}, {true, 1}, {true, -1}, {true, 1}}},
+        {"both", "0", {{false, -1}, {true, -7}, {false, 5}, {true, 2}}},
+        // The fourth step reads past the 32-bit range and fails; so do the rest.
+        {"into the end of the range", "7FFFF7F0", {{false, 5}, {false, 5}, {false, 5}, {false, 5}, {false, 5}, {true, 1}}},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        struct Run {
+            FakeScreen screen;
+            Viewer viewer{screen};
+            std::vector<std::string> errors;
+        };
+        Run immediate, deferred;
+        for (Run* run : {&immediate, &deferred}) {
+            run->screen.path = imagePath;
+            run->screen.offsetBox = t.startOffset;
+            ASSERT_TRUE(run->viewer.ShowFont());
+            run->viewer.setDrawingDeferred(run == &deferred);
+            for (const Step& step : t.steps)
+                run->errors.push_back(errorOf([&] {
+                    if (step.scale) run->viewer.ChangeScale(step.delta);
+                    else run->viewer.ChangeOffset(step.delta);
+                }));
+        }
+        EXPECT_TRUE(deferred.viewer.drawingPending() || deferred.errors.back() != "");
+        deferred.viewer.DrawPending();
+        EXPECT_FALSE(deferred.viewer.drawingPending());
+
+        EXPECT_EQ(deferred.errors, immediate.errors);
+        EXPECT_EQ(deferred.viewer.offset(), immediate.viewer.offset());
+        EXPECT_EQ(deferred.viewer.scale(), immediate.viewer.scale());
+        EXPECT_EQ(deferred.viewer.symbols(), immediate.viewer.symbols());
+        const Bitmap& a = deferred.viewer.sheet();
+        const Bitmap& b = immediate.viewer.sheet();
+        ASSERT_EQ(std::make_pair(a.width(), a.height()), std::make_pair(b.width(), b.height()));
+        EXPECT_TRUE(std::equal(a.data(), a.data() + a.stride() * size_t(a.height()), b.data()));
+        EXPECT_EQ(deferred.screen.offsetBox, immediate.screen.offsetBox);
+        EXPECT_EQ(deferred.screen.status[kOffsetPanel], immediate.screen.status[kOffsetPanel]);
+        EXPECT_EQ(deferred.screen.sheetWidth, immediate.screen.sheetWidth);
+        EXPECT_LT(deferred.screen.sheetsShown, immediate.screen.sheetsShown);
+    }
+}
+
+// A command that reads or replaces the sheet first draws what is pending.
+TEST_F(ViewerTest, PendingDrawingComesBeforeOtherCommands) {
+    CurrentDirectory here(dir.path());
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        {"save", [&] { viewer.SaveImage(); }},
+        {"pick", [&] { viewer.PickGlyph(0, 0); }},
+        {"list change", [&] { viewer.FontTypeChanged(); }},
+        {"path change", [&] { viewer.FileChanged(); }},
+        {"show", [&] { viewer.ShowFont(); }},
+    };
+    for (const auto& [what, command] : commands) {
+        SCOPED_TRACE(what);
+        screen.path = imagePath;
+        screen.offsetBox = "";
+        ASSERT_TRUE(viewer.ShowFont());
+        viewer.setDrawingDeferred(true);
+        viewer.ChangeOffset(+3);
+        viewer.setDrawingDeferred(false);
+        ASSERT_TRUE(viewer.drawingPending());
+        const int shown = screen.sheetsShown;
+        command();
+        EXPECT_FALSE(viewer.drawingPending());
+        EXPECT_GT(screen.sheetsShown, shown);
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir / "font_8_001A5.png"));
+}
+
 // The sheet on display keeps its name after the state moved on without it:
 // a reset by the list or the path, or a typed offset whose rendering failed.
 TEST_F(ViewerTest, SavedNameStatesWhatTheSheetHolds) {

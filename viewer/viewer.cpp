@@ -16,6 +16,7 @@
 namespace glyph {
 
 bool Viewer::ShowFont() {
+    DrawPending();
     const std::string fileName = screen_.filePathText();
     if (!fileExists(fileName)) {
         screen_.showMessage(kFileNotFound);
@@ -77,24 +78,43 @@ void Viewer::ClearPreview() {
 }
 
 void Viewer::FileChanged() {
+    DrawPending();
     ResetOffset();
     ClearPreview();
     FData = ByteBuffer();
 }
 
 void Viewer::FontTypeChanged() {
+    DrawPending();
     ResetOffset();
     ClearPreview();
 }
 
+namespace {
+
+// `value` + `delta`, raised to `least`; nothing when the sum overflows.
+std::optional<int32_t> stepped(int32_t value, int32_t delta, int32_t least) {
+    int32_t sum;
+    if (__builtin_add_overflow(value, delta, &sum)) return std::nullopt;
+    return std::max(sum, least);
+}
+
+}  // namespace
+
 void Viewer::ChangeOffset(int32_t delta) {
+    const std::optional<int32_t> offset = stepped(FOffset, delta, 0);
+    beforeStep(offset && sheetDrawable(FFontHeight, *offset, FScale));
     FOffset = std::max(checkedAdd(FOffset, delta), 0);
     screen_.setOffsetText(offsetHex(FOffset));
     ClearPreview();
     DrawFont();
 }
 
-void Viewer::ChangeScale(int32_t delta) { SetScale(checkedAdd(FScale, delta)); }
+void Viewer::ChangeScale(int32_t delta) {
+    const std::optional<int32_t> scale = stepped(FScale, delta, 1);
+    beforeStep(scale && sheetDrawable(FFontHeight, FOffset, *scale));
+    SetScale(checkedAdd(FScale, delta));
+}
 
 void Viewer::SetScale(int32_t scale) {
     FScale = std::max(scale, 1);
@@ -102,9 +122,37 @@ void Viewer::SetScale(int32_t scale) {
     DrawFont();
 }
 
+void Viewer::setDrawingDeferred(bool deferred) { drawingDeferred_ = deferred; }
+
+void Viewer::beforeStep(bool drawingWillSucceed) {
+    // A step that will fail finds the sheet its predecessors drew, as it
+    // would had each of them drawn at once.
+    if (!drawingDeferred_ || !drawingWillSucceed) DrawPending();
+}
+
+void Viewer::DrawPending() {
+    if (drawingPending_) drawNow();
+}
+
 void Viewer::DrawFont() {
-    Bitmap sheet = glyph::DrawFont(FFontHeight, FOffset, FScale, FData.span(), FSymbols);
-    FSheet = std::move(sheet);
+    if (drawingDeferred_ && sheetDrawable(FFontHeight, FOffset, FScale)) {
+        drawingPending_ = true;
+        return;
+    }
+    drawNow();
+}
+
+void Viewer::drawNow() {
+    drawingPending_ = false;
+    const uint8_t* shownPixels = FSheet.data();
+    try {
+        glyph::DrawFont(FFontHeight, FOffset, FScale, FData.span(), FSymbols, FSheet);
+    } catch (...) {
+        // Only a failure to get memory for a picture of a new size loses the
+        // old one; the screen must then stop showing it.
+        if (FSheet.data() != shownPixels) screen_.showSheet(FSheet);
+        throw;
+    }
     sheetFontHeight_ = FFontHeight;
     sheetOffset_ = FOffset;
     screen_.showSheet(FSheet);
@@ -112,6 +160,7 @@ void Viewer::DrawFont() {
 }
 
 void Viewer::PickGlyph(int32_t x, int32_t y) {
+    DrawPending();
     std::optional<int32_t> index = glyphAt(FFontHeight, FScale, x, y);
     if (!index) return;
     DrawPreview(*index);
@@ -125,9 +174,13 @@ void Viewer::DrawPreview(int32_t index) {
     screen_.showPreview(&FPreview);
 }
 
-void Viewer::SaveImage() { SaveImageAs(sheetFileName(sheetFontHeight_, sheetOffset_)); }
+void Viewer::SaveImage() {
+    DrawPending();
+    SaveImageAs(sheetFileName(sheetFontHeight_, sheetOffset_));
+}
 
 void Viewer::SaveImageAs(const std::string& path) {
+    DrawPending();
     // No PNG can hold a picture without pixels.
     if (FSheet.empty()) throw GlyphError(kEmptySheet);
     saveFileAtomically(path, [this](const ByteSink& sink) { writePng(FSheet, sink); });

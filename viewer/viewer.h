@@ -38,6 +38,14 @@ public:
     // Renders the sheet from the current state and puts it on the screen.
     void DrawFont();
 
+    // Holding a key down: while deferred, a step whose drawing cannot fail
+    // changes the state and leaves the drawing pending, so that a burst of
+    // steps draws once. Every other command draws what is pending first, so
+    // no one sees the difference but the clock.
+    void setDrawingDeferred(bool deferred);
+    bool drawingPending() const { return drawingPending_; }
+    void DrawPending();
+
     // A press at sheet pixel (x, y): the glyph under it goes into the preview
     // and its code into the glyph panel.
     void PickGlyph(int32_t x, int32_t y);
@@ -59,6 +67,9 @@ public:
     const Bitmap& sheet() const { return FSheet; }
 
 private:
+    void beforeStep(bool drawingWillSucceed);
+    void drawNow();
+
     // Steps 4 to 6 of Show: the offset from the box, or from the signature.
     bool takeOffset();
 
@@ -71,6 +82,8 @@ private:
     Bitmap FSheet;    // the picture on display; empty until the first rendering
     int32_t sheetFontHeight_ = 0;  // what FSheet was drawn from
     int32_t sheetOffset_ = 0;
+    bool drawingDeferred_ = false;
+    bool drawingPending_ = false;
     Bitmap FPreview;  // the enlarged glyph on display
 };
 
