@@ -14,7 +14,7 @@ namespace {
 
 Bitmap sheet8x8Scale4() {
     TFontSymbols symbols;
-    return DrawFont(8, 0, 4, randomFont8x8(), symbols);
+    return DrawFont(fontKindOf(8), 0, 4, randomFont8x8(), symbols);
 }
 
 void DeflateFiltered8x8Scale4(benchmark::State& state) {

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "export/fontmetrics.h"
 #include "export/glyphbits.h"
 
 namespace glyph {
@@ -31,7 +30,7 @@ std::string hexRow(const std::vector<uint8_t>& cells) {
 void writeBdf(const FontKind& kind, const TFontSymbols& symbols, const UnicodeMap& unicode, const ByteSink& sink) {
     requireGlyphs(kind, symbols);
     const int width = kind.width, height = kind.height;
-    const FontMetrics metrics = fontMetrics(kind);
+    const FontMetrics& metrics = kind.metrics;
     const int ascent = metrics.top + 1;  // the baseline row is above the baseline
     const int descent = metrics.bottom;
     const UnicodeMap encoding = withoutRepeats(unicode);

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "export/bytewriter.h"
-#include "export/fontmetrics.h"
 #include "export/glyphbits.h"
 
 namespace glyph {
@@ -46,7 +45,7 @@ void writeGemFont(const FontKind& kind, const TFontSymbols& symbols, const ByteS
     const uint32_t characters = static_cast<uint32_t>(symbols.size());
     const uint32_t formWidth = (characters * width + 15) / 16 * 2;
     const uint32_t dataAt = kOffsetTableAt + 2 * (characters + 1);
-    const FontMetrics metrics = fontMetrics(kind);
+    const FontMetrics& metrics = kind.metrics;
     const bool large = kind.height > 16;
 
     std::string faceName = "Atari " + std::string(kind.name) + " system font";

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "font/fontkind.h"
-#include "render/fontsheet.h"
+#include "font/glyphs.h"
 
 namespace glyph {
 

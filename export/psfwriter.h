@@ -4,7 +4,7 @@
 #include "export/atarimap.h"
 #include "export/bytesink.h"
 #include "font/fontkind.h"
-#include "render/fontsheet.h"
+#include "font/glyphs.h"
 
 namespace glyph {
 

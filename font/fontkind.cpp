@@ -8,16 +8,18 @@ const FontKind* fontKindByHeight(int32_t fontHeight) {
     return nullptr;
 }
 
+const FontKind& fontKindOf(int32_t fontHeight) {
+    const FontKind* kind = fontKindByHeight(fontHeight);
+    return kind ? *kind : kNoFontKind;
+}
+
 const FontKind* fontKindByName(std::string_view name) {
     for (const FontKind& kind : kFontKinds)
         if (kind.name == name) return &kind;
     return nullptr;
 }
 
-int32_t GetCharWidth(int32_t fontHeight) {
-    const FontKind* kind = fontKindByHeight(fontHeight);
-    return kind ? kind->width : 8;
-}
+int32_t GetCharWidth(int32_t fontHeight) { return fontKindOf(fontHeight).width; }
 
 int32_t bytesPerRowForWidth(int32_t width) { return (width * 256 + 7) / 8; }
 

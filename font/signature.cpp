@@ -10,21 +10,8 @@
 namespace glyph {
 
 std::vector<uint8_t> GetSignatureBySize(int32_t fontHeight) {
-    switch (fontHeight) {
-        case 6: return {0x00, 0x82, 0x04, 0x21};
-        case 8: return {0x00, 0x18, 0x3C, 0x18};
-        case 16: {
-            std::vector<uint8_t> signature(30, 0x00);
-            signature.insert(signature.end(), {0x11, 0x04, 0x00, 0x00, 0x00, 0x00, 0x18, 0x00, 0x38});
-            return signature;
-        }
-        case 32: {
-            std::vector<uint8_t> signature(61, 0x00);
-            signature.insert(signature.end(), {0xC0, 0x80, 0x30});
-            return signature;
-        }
-        default: return {};
-    }
+    const std::span<const uint8_t> signature = fontKindOf(fontHeight).signature;
+    return {signature.begin(), signature.end()};
 }
 
 namespace {

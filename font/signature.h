@@ -10,7 +10,8 @@
 
 namespace glyph {
 
-// The first bytes of a font of the given height; empty for any other height.
+// The first bytes of a font of the given height (the kind's signature);
+// empty for any other height.
 std::vector<uint8_t> GetSignatureBySize(int32_t fontHeight);
 
 // The lowest position >= startPos where `data` holds `signature` byte for

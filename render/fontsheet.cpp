@@ -6,17 +6,14 @@
 
 #include "base/checked.h"
 #include "base/errors.h"
-#include "font/fontkind.h"
 
 namespace glyph {
 
-SheetGeometry SheetGeometry::of(int32_t fontHeight, int32_t scale) {
+SheetGeometry SheetGeometry::of(const FontKind& kind, int32_t scale) {
     SheetGeometry g{};
-    g.width = GetCharWidth(fontHeight);
-    g.cellW = g.width;
-    g.cellH = fontHeight;
-    g.bytesPerRow = bytesPerRowForWidth(g.width);
-    g.verticalSpacing = (fontHeight == 6 || fontHeight == 8) ? scale : 0;
+    g.cellW = kind.width;
+    g.cellH = kind.height;
+    g.verticalSpacing = kind.bandBelowRows ? scale : 0;
     g.rowPitch = checkedAdd(checkedMul(scale, g.cellH), g.verticalSpacing);
     g.imgW = checkedMul(checkedMul(kSheetColumns, g.cellW), scale);
     g.imgH = checkedMul(g.rowPitch, 16);
@@ -24,76 +21,6 @@ SheetGeometry SheetGeometry::of(int32_t fontHeight, int32_t scale) {
 }
 
 namespace {
-
-// The byte at `index` (not negative), or 0 past the end of the data.
-uint8_t byteOrZero(std::span<const uint8_t> data, int64_t index) {
-    return index < static_cast<int64_t>(data.size()) ? data[static_cast<size_t>(index)] : 0;
-}
-
-// The eight cells of a byte's bits, most significant first.
-constexpr std::array<std::array<uint8_t, 8>, 256> kByteCells = [] {
-    std::array<std::array<uint8_t, 8>, 256> table{};
-    for (size_t byte = 0; byte < 256; ++byte)
-        for (size_t bit = 0; bit < 8; ++bit) table[byte][bit] = (byte >> (7 - bit)) & 1;
-    return table;
-}();
-
-// One row of a glyph from the three bytes that may hold its bits, `skip`
-// bits into the first (a 6-pixel row may straddle two bytes, a 16-pixel one
-// fills two), spread into cells eight at a time.
-void spreadRow(const uint8_t (&bytes)[3], int32_t skip, int32_t width, uint8_t* cells) {
-    const uint32_t window = uint32_t{bytes[0]} << 16 | uint32_t{bytes[1]} << 8 | bytes[2];
-    for (int32_t x = 0; x < width; x += 8) {
-        const std::array<uint8_t, 8>& spread = kByteCells[(window >> (16 - skip - x)) & 0xFF];
-        if (width - x >= 8) std::memcpy(cells + x, spread.data(), 8);
-        else std::copy_n(spread.data(), width - x, cells + x);
-    }
-}
-
-// Reads glyph `c` into `matrix` (cellH rows). Pixels whose byte lies past the
-// end of the data are 0. A byte index below zero or beyond the 32-bit range
-// fails at the first pixel that needs it, so everything read before that
-// pixel stays in place and the rest of the glyph is 0.
-void readGlyph(const SheetGeometry& g, int32_t offset, std::span<const uint8_t> data, int32_t c,
-               TCharMatrix& matrix) {
-    if (g.cellH == 0) return;
-    // As pixelAddress has it: row r of glyph c starts `skip` bits into byte
-    // offset + r * bytesPerRow + c * width / 8.
-    const int64_t firstBit = int64_t{c} * g.width;
-    const int64_t first = offset + firstBit / 8;
-    const int64_t last = offset + int64_t{g.cellH - 1} * g.bytesPerRow + (firstBit + g.width - 1) / 8;
-    if (first >= 0 && last <= INT32_MAX) {
-        const int32_t skip = static_cast<int32_t>(firstBit % 8);
-        const int64_t size = static_cast<int64_t>(data.size());
-        for (int32_t row = 0; row < g.cellH; ++row) {
-            const int64_t at = first + int64_t{row} * g.bytesPerRow;
-            matrix[row].resize(g.cellW);
-            uint8_t* cells = matrix[row].data();
-            if (g.width % 8 == 0) {  // whole bytes: one table entry each
-                for (int32_t x = 0; x < g.width; x += 8)
-                    std::memcpy(cells + x, kByteCells[byteOrZero(data, at + x / 8)].data(), 8);
-                continue;
-            }
-            uint8_t bytes[3];
-            if (at + 3 <= size) std::memcpy(bytes, data.data() + at, 3);
-            else for (int64_t k = 0; k < 3; ++k) bytes[k] = byteOrZero(data, at + k);
-            spreadRow(bytes, skip, g.width, cells);
-        }
-        return;
-    }
-
-    for (std::vector<uint8_t>& cells : matrix) cells.assign(g.cellW, 0);
-    const int64_t size = static_cast<int64_t>(data.size());
-    for (int32_t row = 0; row < g.cellH; ++row) {
-        uint8_t* cells = matrix[row].data();
-        for (int32_t x = 0; x < g.cellW; ++x) {
-            PixelAddress at = pixelAddress(g.width, offset, c, row, x);
-            if (at.byteIndex > INT32_MAX) throwIntegerOverflow();
-            if (at.byteIndex < 0) throwRangeCheckError();
-            if (at.byteIndex < size) cells[x] = (data[static_cast<size_t>(at.byteIndex)] >> at.bitIndex) & 1;
-        }
-    }
-}
 
 // Turns font bits into sheet pixels: every bit becomes `scale` pixels of
 // three bytes, black for ink and white otherwise. Nibbles are copied from
@@ -147,26 +74,48 @@ private:
     std::vector<uint8_t> patterns_;
 };
 
-// Paints the whole sheet, every byte once. Sheet row r, font row y shows
-// glyphs 16r..16r+15 side by side, which are 2 * width consecutive bytes of
-// the font's scan line y: the line is built from them and copied to the
-// scale - 1 lines below it. Called only after every glyph was read, so all
-// those byte indices are known to be in range.
-void paintSheet(const SheetGeometry& g, int32_t offset, int32_t scale, std::span<const uint8_t> data,
-                Bitmap& sheet) {
+// Up to eight 0/1 cells as font bits, the first cell in the top bit of the
+// result's low `count` bits.
+uint64_t packCells(const uint8_t* cells, int32_t count) {
+    uint64_t eight = 0;
+    std::memcpy(&eight, cells, static_cast<size_t>(count));
+    return (eight * 0x8040201008040201ull) >> 56 >> (8 - count);
+}
+
+// Row `fontRow` of glyphs `first`..`first + 15` side by side, as font bits
+// packed most significant first: 2 * width bytes, as in the scan line.
+void packRow(const TFontSymbols& symbols, int32_t first, int32_t fontRow, int32_t width, uint8_t* bits) {
+    if (width % 8 == 0) {  // whole bytes: one per eight cells
+        for (int32_t c = first; c < first + kSheetColumns; ++c) {
+            const uint8_t* cells = symbols[static_cast<size_t>(c)][static_cast<size_t>(fontRow)].data();
+            for (int32_t x = 0; x < width; x += 8) *bits++ = static_cast<uint8_t>(packCells(cells + x, 8));
+        }
+        return;
+    }
+    uint32_t pending = 0;  // bits not yet written, at the low end
+    int32_t pendingCount = 0;
+    for (int32_t c = first; c < first + kSheetColumns; ++c) {
+        pending = pending << width | static_cast<uint32_t>(packCells(symbols[static_cast<size_t>(c)][static_cast<size_t>(fontRow)].data(), width));
+        pendingCount += width;
+        while (pendingCount >= 8) {
+            pendingCount -= 8;
+            *bits++ = static_cast<uint8_t>(pending >> pendingCount);
+        }
+    }
+}
+
+// Paints the whole sheet from the decoded glyphs, every byte once. Sheet row
+// r, font row y shows glyphs 16r..16r+15 side by side: the line is built
+// from their cells and copied to the scale - 1 lines below it.
+void paintSheet(const SheetGeometry& g, int32_t scale, const TFontSymbols& symbols, Bitmap& sheet) {
     const LinePainter painter(scale);
-    const size_t lineBytes = static_cast<size_t>(g.width) * 2;  // at most 32
+    const size_t lineBytes = static_cast<size_t>(g.cellW) * 2;  // at most 32
     const size_t stride = sheet.stride();
     for (int32_t sheetRow = 0; sheetRow < 16; ++sheetRow) {
         const int32_t top = sheetRow * g.rowPitch;
         for (int32_t fontRow = 0; fontRow < g.cellH; ++fontRow) {
-            const int64_t first =
-                int64_t{offset} + int64_t{fontRow} * g.bytesPerRow + int64_t{sheetRow} * int64_t(lineBytes);
             uint8_t bits[32];
-            if (first + int64_t(lineBytes) <= int64_t(data.size()))
-                std::memcpy(bits, data.data() + first, lineBytes);
-            else
-                for (size_t k = 0; k < lineBytes; ++k) bits[k] = byteOrZero(data, first + int64_t(k));
+            packRow(symbols, sheetRow * kSheetColumns, fontRow, g.cellW, bits);
             uint8_t* line = sheet.row(top + fontRow * scale);
             painter.paint(bits, lineBytes, line);
             // Rows are contiguous: the lines done so far are copied below
@@ -184,43 +133,33 @@ void paintSheet(const SheetGeometry& g, int32_t offset, int32_t scale, std::span
 
 }  // namespace
 
-void DrawFont(int32_t fontHeight, int32_t offset, int32_t scale, std::span<const uint8_t> data,
+void DrawFont(const FontKind& kind, int32_t offset, int32_t scale, std::span<const uint8_t> data,
               TFontSymbols& symbols, Bitmap& sheet) {
-    const SheetGeometry g = SheetGeometry::of(fontHeight, scale);
+    const SheetGeometry g = SheetGeometry::of(kind, scale);
     checkBitmapSize(g.imgW, g.imgH);
-
-    symbols.resize(256);
-    for (int32_t c = 0; c < 256; ++c) {
-        symbols[c].resize(g.cellH);
-        readGlyph(g, offset, data, c, symbols[c]);
-    }
+    readGlyphs(kind, offset, data, symbols);
     if (sheet.width() != g.imgW || sheet.height() != g.imgH) {
         sheet = Bitmap();
         sheet = Bitmap::uninitialised(g.imgW, g.imgH);
     }
-    if (!sheet.empty()) paintSheet(g, offset, scale, data, sheet);
+    if (!sheet.empty()) paintSheet(g, scale, symbols, sheet);
 }
 
-Bitmap DrawFont(int32_t fontHeight, int32_t offset, int32_t scale, std::span<const uint8_t> data,
+Bitmap DrawFont(const FontKind& kind, int32_t offset, int32_t scale, std::span<const uint8_t> data,
                 TFontSymbols& symbols) {
     Bitmap sheet;
-    DrawFont(fontHeight, offset, scale, data, symbols, sheet);
+    DrawFont(kind, offset, scale, data, symbols, sheet);
     return sheet;
 }
 
-bool sheetDrawable(int32_t fontHeight, int32_t offset, int32_t scale) {
-    SheetGeometry g;
+bool sheetDrawable(const FontKind& kind, int32_t offset, int32_t scale) {
     try {
-        g = SheetGeometry::of(fontHeight, scale);
+        const SheetGeometry g = SheetGeometry::of(kind, scale);
         checkBitmapSize(g.imgW, g.imgH);
     } catch (const GlyphError&) {
         return false;
     }
-    if (g.cellH == 0) return true;
-    // The bytes read lie between the offset and the last byte of the last
-    // glyph's last row; reading fails when they leave 0..INT32_MAX.
-    const int64_t last = int64_t{offset} + int64_t{g.cellH - 1} * g.bytesPerRow + (int64_t{256} * g.width - 1) / 8;
-    return offset >= 0 && last <= INT32_MAX;
+    return glyphsReadable(kind, offset);
 }
 
 }  // namespace glyph

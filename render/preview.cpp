@@ -2,14 +2,15 @@
 
 #include "base/checked.h"
 #include "base/errors.h"
-#include "font/fontkind.h"
 
 namespace glyph {
 
-std::optional<int32_t> glyphAt(int32_t fontHeight, int32_t scale, int32_t x, int32_t y) {
-    const int32_t cellW = checkedMul(scale, GetCharWidth(fontHeight));
-    const int32_t cellH = checkedMul(fontHeight, scale);
-    const int32_t rowHeight = (fontHeight == 6 || fontHeight == 8) ? checkedAdd(cellH, scale) : cellH;
+std::optional<int32_t> glyphAt(const FontKind& kind, int32_t scale, int32_t x, int32_t y) {
+    // Only the products the hit test needs: the whole sheet's size may
+    // overflow where a cell's does not.
+    const int32_t cellW = checkedMul(scale, kind.width);
+    const int32_t cellH = checkedMul(kind.height, scale);
+    const int32_t rowHeight = kind.bandBelowRows ? checkedAdd(cellH, scale) : cellH;
     if (cellW == 0 || rowHeight == 0) throw GlyphError(kDivisionByZero);
 
     const int32_t col = x / cellW;
@@ -18,11 +19,11 @@ std::optional<int32_t> glyphAt(int32_t fontHeight, int32_t scale, int32_t x, int
     return row * kSheetColumns + col;
 }
 
-std::optional<Bitmap> DrawPreview(int32_t fontHeight, const TFontSymbols& symbols, int32_t index) {
+std::optional<Bitmap> DrawPreview(const FontKind& kind, const TFontSymbols& symbols, int32_t index) {
     if (index < 0 || index > 255) return std::nullopt;
-    const int32_t cellW = GetCharWidth(fontHeight);
-    const int32_t cellH = fontHeight;
-    const int32_t scale = fontHeight == 32 ? 10 : 20;
+    const int32_t cellW = kind.width;
+    const int32_t cellH = kind.height;
+    const int32_t scale = kind.previewScale;
 
     Bitmap preview(cellW * scale + 2 * kPreviewMargin, cellH * scale + 2 * kPreviewMargin);
     if (static_cast<size_t>(index) >= symbols.size()) return preview;

@@ -87,7 +87,7 @@ TEST_F(CliTest, ScanListsEveryMatchInOffsetOrder) {
 // The PNG's pixels against a sheet drawn here from the same bytes.
 void expectPngShows(const std::filesystem::path& png, const Bytes& data, int height, int32_t offset, int scale) {
     TFontSymbols symbols;
-    Bitmap sheet = DrawFont(height, offset, scale, data, symbols);
+    Bitmap sheet = DrawFont(fontKindOf(height), offset, scale, data, symbols);
     testing::DecodedPng decoded = testing::decodePng(testing::readFile(png));
     ASSERT_EQ(decoded.header.width, uint32_t(sheet.width()));
     ASSERT_EQ(decoded.header.height, uint32_t(sheet.height()));

@@ -36,7 +36,7 @@ using testing::makeImage;
 // The file the writers make of the font at `offset`, drawn here.
 Bytes expectedFile(const Bytes& image, const FontKind& kind, int32_t offset, FontFormat format) {
     TFontSymbols symbols;
-    DrawFont(kind.height, offset, 1, image, symbols);
+    DrawFont(kind, offset, 1, image, symbols);
     Bytes file;
     writeFont(format, kind, symbols, [&file](const uint8_t* data, size_t size) { file.insert(file.end(), data, data + size); });
     return file;

@@ -29,7 +29,7 @@ using testing::TempDir;
 TFontSymbols drawnGlyphs(const FontKind& kind, uint32_t seed = 3) {
     const Bytes font = testing::makeFont(kind, seed);
     TFontSymbols symbols;
-    glyph::DrawFont(kind.height, 0, 1, font, symbols);
+    glyph::DrawFont(kind, 0, 1, font, symbols);
     return symbols;
 }
 

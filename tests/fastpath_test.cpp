@@ -70,13 +70,13 @@ TEST(DrawFontScales, EveryPixelAtLargerAndOddScales) {
         data.insert(data.end(), font.begin(), font.end() - kind.bytesPerRow / 2 - 5);
         for (int scale : {5, 6, 7, 11}) {
             SCOPED_TRACE(::testing::Message() << kind.name << " at scale " << scale);
-            const SheetGeometry g = SheetGeometry::of(kind.height, scale);
+            const SheetGeometry g = SheetGeometry::of(kind, scale);
             {
                 Bitmap poison(g.imgW, g.imgH);
                 std::fill(poison.row(0), poison.row(0) + poison.stride() * size_t(g.imgH), 0x5A);
             }
             TFontSymbols symbols;
-            const Bitmap sheet = DrawFont(kind.height, int32_t(offset), scale, data, symbols);
+            const Bitmap sheet = DrawFont(kind, int32_t(offset), scale, data, symbols);
             ASSERT_EQ(sheet.width(), 16 * kind.width * scale);
             int mismatches = 0;
             for (int y = 0; y < sheet.height(); ++y) {

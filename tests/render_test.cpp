@@ -35,7 +35,7 @@ TEST(SheetGeometry, InitialSheetSizes) {
     const Case cases[] = {{6, 5, 480, 560}, {8, 4, 512, 576}, {16, 2, 256, 512}, {32, 1, 256, 512},
                           {0, 1, 128, 0},   {8, 0, 0, 0}};
     for (const Case& t : cases) {
-        SheetGeometry g = SheetGeometry::of(t.height, t.scale);
+        SheetGeometry g = SheetGeometry::of(fontKindOf(t.height), t.scale);
         EXPECT_EQ(g.imgW, t.imgW) << t.height;
         EXPECT_EQ(g.imgH, t.imgH) << t.height;
     }
@@ -70,7 +70,7 @@ TEST(DrawFont, EveryKindDrawsItsFontPixelForPixel) {
             const Bytes font = makeFont(kind, 3);
             data.insert(data.end(), font.begin(), font.end());
             TFontSymbols symbols;
-            Bitmap sheet = DrawFont(kind.height, 37, scale, data, symbols);
+            Bitmap sheet = DrawFont(kind, 37, scale, data, symbols);
             expectSheetShowsFont(sheet, data, kind, 37, scale);
 
             ASSERT_EQ(symbols.size(), 256u);
@@ -93,7 +93,7 @@ TEST(DrawFont, SignatureGlyphAndBandAtScale4) {
     data[2] = 0x3C;
     data[3] = 0x18;
     TFontSymbols symbols;
-    Bitmap sheet = DrawFont(8, 0, 4, data, symbols);
+    Bitmap sheet = DrawFont(fontKindOf(8), 0, 4, data, symbols);
     // Glyph 1, top row: ink in columns 3 and 4, squares x 44..52, y 0..4.
     for (int x = 32; x < 64; ++x)
         for (int y = 0; y < 36; ++y) EXPECT_EQ(isBlack(sheet, x, y), x >= 44 && x < 52 && y < 4) << x << "," << y;
@@ -104,10 +104,10 @@ TEST(DrawFont, DataEndingInsideTheFontIsWhiteAndClearsOldInk) {
     const FontKind& kind = kFontKinds[1];
     TFontSymbols symbols;
     Bytes full(2048, 0xFF);
-    DrawFont(8, 0, 1, full, symbols);  // all ink first
+    DrawFont(fontKindOf(8), 0, 1, full, symbols);  // all ink first
 
     Bytes cut(300, 0xFF);  // row 0 and part of row 1 only
-    Bitmap sheet = DrawFont(8, 0, 1, cut, symbols);
+    Bitmap sheet = DrawFont(fontKindOf(8), 0, 1, cut, symbols);
     expectSheetShowsFont(sheet, cut, kind, 0, 1);
     EXPECT_EQ(symbols[0][1][0], 1);   // byte 256 + 0 exists
     EXPECT_EQ(symbols[50][1][0], 0);  // byte 256 + 50 is past the end
@@ -115,7 +115,7 @@ TEST(DrawFont, DataEndingInsideTheFontIsWhiteAndClearsOldInk) {
 
     // Past the end altogether, or no data at all: a white sheet of full size.
     for (const Bytes& data : {cut, Bytes{}}) {
-        Bitmap blank = DrawFont(8, 5000, 4, data, symbols);
+        Bitmap blank = DrawFont(fontKindOf(8), 5000, 4, data, symbols);
         EXPECT_EQ(blank.width(), 512);
         EXPECT_EQ(blank.height(), 576);
         EXPECT_EQ(std::count(blank.data(), blank.data() + blank.stride() * 576, 0xFF), long(blank.stride() * 576));
@@ -124,13 +124,13 @@ TEST(DrawFont, DataEndingInsideTheFontIsWhiteAndClearsOldInk) {
 
 TEST(DrawFont, HeightZeroGivesAFlatSheetOfEmptyMatrices) {
     TFontSymbols symbols;
-    Bitmap sheet = DrawFont(0, 0, 1, Bytes(10, 0xFF), symbols);
+    Bitmap sheet = DrawFont(fontKindOf(0), 0, 1, Bytes(10, 0xFF), symbols);
     EXPECT_EQ(sheet.width(), 128);
     EXPECT_EQ(sheet.height(), 0);
     ASSERT_EQ(symbols.size(), 256u);
     EXPECT_TRUE(symbols[255].empty());
     // A negative offset fails only when some pixel is read.
-    EXPECT_EQ(DrawFont(0, -1, 1, Bytes(10), symbols).width(), 128);
+    EXPECT_EQ(DrawFont(fontKindOf(0), -1, 1, Bytes(10), symbols).width(), 128);
 }
 
 TEST(DrawFont, FailuresKeepEarlierMatricesAndReadNothingOutside) {
@@ -154,9 +154,9 @@ TEST(DrawFont, FailuresKeepEarlierMatricesAndReadNothingOutside) {
     for (const Case& t : cases) {
         SCOPED_TRACE(t.what);
         TFontSymbols symbols;
-        DrawFont(8, 0, 1, font, symbols);
+        DrawFont(fontKindOf(8), 0, 1, font, symbols);
         const TFontSymbols before = symbols;
-        EXPECT_EQ(errorOf([&] { DrawFont(t.height, t.offset, t.scale, font, symbols); }), t.error);
+        EXPECT_EQ(errorOf([&] { DrawFont(fontKindOf(t.height), t.offset, t.scale, font, symbols); }), t.error);
         // Glyphs up to the failing one were begun afresh; no byte of the data
         // lies where they look, so they are blank now.
         const TCharMatrix blank(8, std::vector<uint8_t>(8, 0));
@@ -179,12 +179,12 @@ TEST(GlyphPicking, HitTestUsesTheSheetRowPitch) {
         {32, 1, 16, 32, 17},   {32, 1, 256, 0, {}},
     };
     for (const Case& t : cases)
-        EXPECT_EQ(glyphAt(t.height, t.scale, t.x, t.y), t.glyph) << t.height << " " << t.x << "," << t.y;
+        EXPECT_EQ(glyphAt(fontKindOf(t.height), t.scale, t.x, t.y), t.glyph) << t.height << " " << t.x << "," << t.y;
 
     // Before the first display the divisors are zero, which is tested first.
-    EXPECT_EQ(errorOf([] { glyphAt(0, 0, 10, 10); }), "Division by zero");
-    EXPECT_EQ(errorOf([] { glyphAt(8, 0, 10, 10); }), "Division by zero");
-    EXPECT_EQ(errorOf([] { glyphAt(0, 1, 10, 10); }), "Division by zero");
+    EXPECT_EQ(errorOf([] { glyphAt(fontKindOf(0), 0, 10, 10); }), "Division by zero");
+    EXPECT_EQ(errorOf([] { glyphAt(fontKindOf(8), 0, 10, 10); }), "Division by zero");
+    EXPECT_EQ(errorOf([] { glyphAt(fontKindOf(0), 1, 10, 10); }), "Division by zero");
 }
 
 TEST(GlyphPreview, SizesMarginAndSquares) {
@@ -198,8 +198,8 @@ TEST(GlyphPreview, SizesMarginAndSquares) {
         SCOPED_TRACE(kind.name);
         Bytes data = makeFont(kind, 9);
         TFontSymbols symbols;
-        DrawFont(kind.height, 0, 1, data, symbols);
-        std::optional<Bitmap> preview = DrawPreview(kind.height, symbols, 77);
+        DrawFont(kind, 0, 1, data, symbols);
+        std::optional<Bitmap> preview = DrawPreview(kind, symbols, 77);
         ASSERT_TRUE(preview);
         ASSERT_EQ(preview->width(), t.width);
         ASSERT_EQ(preview->height(), t.height);
@@ -213,15 +213,15 @@ TEST(GlyphPreview, SizesMarginAndSquares) {
         }
     }
     TFontSymbols symbols;
-    EXPECT_FALSE(DrawPreview(8, symbols, -1));
-    EXPECT_FALSE(DrawPreview(8, symbols, 256));
+    EXPECT_FALSE(DrawPreview(fontKindOf(8), symbols, -1));
+    EXPECT_FALSE(DrawPreview(fontKindOf(8), symbols, 256));
 }
 
 TEST(GlyphPreview, CellsTheMatricesLackStayWhite) {
     // Matrices of an 8x8 rendering shown in the frame of the 8x16 kind.
     TFontSymbols symbols;
-    DrawFont(8, 0, 1, Bytes(2048, 0xFF), symbols);
-    std::optional<Bitmap> preview = DrawPreview(16, symbols, 255);
+    DrawFont(fontKindOf(8), 0, 1, Bytes(2048, 0xFF), symbols);
+    std::optional<Bitmap> preview = DrawPreview(fontKindOf(16), symbols, 255);
     ASSERT_TRUE(preview);
     EXPECT_EQ(preview->height(), 340);
     EXPECT_TRUE(isBlack(*preview, 10, 10 + 7 * 20));
@@ -229,7 +229,7 @@ TEST(GlyphPreview, CellsTheMatricesLackStayWhite) {
 
     // Nothing rendered yet: a blank frame.
     TFontSymbols none;
-    std::optional<Bitmap> blank = DrawPreview(8, none, 0);
+    std::optional<Bitmap> blank = DrawPreview(fontKindOf(8), none, 0);
     ASSERT_TRUE(blank);
     EXPECT_FALSE(isBlack(*blank, 10, 10));
 }

@@ -9,6 +9,7 @@
 #include "export/pngwriter.h"
 #include "font/fontkind.h"
 #include "font/signature.h"
+#include "render/fontsheet.h"
 #include "render/preview.h"
 #include "viewer/fileloader.h"
 #include "viewer/messages.h"
@@ -33,7 +34,7 @@ bool Viewer::ShowFont() {
     LoadData();
     if (!takeOffset()) return false;
 
-    FScale = fontKindByHeight(FFontHeight)->initialScale;
+    FScale = kind().initialScale;
     ClearPreview();
     DrawFont();
     screen_.scrollSheetHome();
@@ -54,9 +55,9 @@ bool Viewer::takeOffset() {
         return true;
     }
 
-    const int32_t found = FindSignature(FData.span(), GetSignatureBySize(FFontHeight), 0);
+    const int32_t found = FindSignature(FData.span(), kind().signature, 0);
     if (found < 0) {
-        screen_.showMessage(FFontHeight == 32 ? kOnlyInTos3 : kSignatureNotFound);
+        screen_.showMessage(kind().onlyInTos3 ? kOnlyInTos3 : kSignatureNotFound);
         return false;
     }
     FOffset = found;
@@ -103,7 +104,7 @@ std::optional<int32_t> stepped(int32_t value, int32_t delta, int32_t least) {
 
 void Viewer::ChangeOffset(int32_t delta) {
     const std::optional<int32_t> offset = stepped(FOffset, delta, 0);
-    beforeStep(offset && sheetDrawable(FFontHeight, *offset, FScale));
+    beforeStep(offset && sheetDrawable(kind(), *offset, FScale));
     FOffset = std::max(checkedAdd(FOffset, delta), 0);
     screen_.setOffsetText(offsetHex(FOffset));
     ClearPreview();
@@ -112,7 +113,7 @@ void Viewer::ChangeOffset(int32_t delta) {
 
 void Viewer::ChangeScale(int32_t delta) {
     const std::optional<int32_t> scale = stepped(FScale, delta, 1);
-    beforeStep(scale && sheetDrawable(FFontHeight, FOffset, *scale));
+    beforeStep(scale && sheetDrawable(kind(), FOffset, *scale));
     SetScale(checkedAdd(FScale, delta));
 }
 
@@ -135,7 +136,7 @@ void Viewer::DrawPending() {
 }
 
 void Viewer::DrawFont() {
-    if (drawingDeferred_ && sheetDrawable(FFontHeight, FOffset, FScale)) {
+    if (drawingDeferred_ && sheetDrawable(kind(), FOffset, FScale)) {
         drawingPending_ = true;
         return;
     }
@@ -146,7 +147,7 @@ void Viewer::drawNow() {
     drawingPending_ = false;
     const uint8_t* shownPixels = FSheet.data();
     try {
-        glyph::DrawFont(FFontHeight, FOffset, FScale, FData.span(), FSymbols, FSheet);
+        glyph::DrawFont(kind(), FOffset, FScale, FData.span(), FSymbols, FSheet);
     } catch (...) {
         // Only a failure to get memory for a picture of a new size loses the
         // old one; the screen must then stop showing it.
@@ -161,14 +162,14 @@ void Viewer::drawNow() {
 
 void Viewer::PickGlyph(int32_t x, int32_t y) {
     DrawPending();
-    std::optional<int32_t> index = glyphAt(FFontHeight, FScale, x, y);
+    std::optional<int32_t> index = glyphAt(kind(), FScale, x, y);
     if (!index) return;
     DrawPreview(*index);
     screen_.setStatusText(kGlyphPanel, "Char: " + std::to_string(*index) + " (0x" + hexText(*index, 2) + ")");
 }
 
 void Viewer::DrawPreview(int32_t index) {
-    std::optional<Bitmap> preview = glyph::DrawPreview(FFontHeight, FSymbols, index);
+    std::optional<Bitmap> preview = glyph::DrawPreview(kind(), FSymbols, index);
     if (!preview) return;
     FPreview = std::move(*preview);
     screen_.showPreview(&FPreview);

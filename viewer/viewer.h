@@ -8,7 +8,8 @@
 #include <string>
 
 #include "render/bitmap.h"
-#include "render/fontsheet.h"
+#include "font/fontkind.h"
+#include "font/glyphs.h"
 #include "viewer/bytebuffer.h"
 #include "viewer/viewerscreen.h"
 
@@ -67,6 +68,8 @@ public:
     const Bitmap& sheet() const { return FSheet; }
 
 private:
+    // The kind FFontHeight names; before the first display, the kind of none.
+    const FontKind& kind() const { return fontKindOf(FFontHeight); }
     void beforeStep(bool drawingWillSucceed);
     void drawNow();
 
