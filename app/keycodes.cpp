@@ -55,19 +55,14 @@ int virtualKeyFor(const KeyFacts& key) {
         case Qt::Key_Right: return kVkRight;
         case Qt::Key_Down: return kVkDown;
         case Qt::Key_F4: return kVkF4;
-        case Qt::Key_Tab: return 9;
+        case Qt::Key_Tab: return kVkTab;
         case Qt::Key_Return:
-        case Qt::Key_Enter: return 13;
-        case Qt::Key_Escape: return 27;
-        case Qt::Key_Space: return 32;
+        case Qt::Key_Enter: return kVkReturn;
         default: break;
     }
     if (key.keypad && key.qtKey == Qt::Key_Plus) return kVkAdd;
     if (key.keypad && key.qtKey == Qt::Key_Minus) return kVkSubtract;
     if (int plusOrMinus = mainPlusOrMinus(key)) return plusOrMinus;
-    if (!key.keypad && key.unshifted >= '0' && key.unshifted <= '9') return static_cast<int>(key.unshifted);
-    if (key.qtKey >= Qt::Key_0 && key.qtKey <= Qt::Key_9)
-        return key.keypad ? 96 + (key.qtKey - Qt::Key_0) : key.qtKey;
     if (key.latinLetter >= 'A' && key.latinLetter <= 'Z') return key.latinLetter;
     if (key.qtKey >= Qt::Key_A && key.qtKey <= Qt::Key_Z) return key.qtKey;  // Qt's letter codes are the virtual keys
     return letterAtPosition(key.scanCode);

@@ -21,10 +21,9 @@ struct KeyFacts {
     char latinLetter = 0;      // 'A'..'Z': the letter a layout puts on the key
 };
 
-// The virtual-key code the key table uses, modifiers ignored: arrows 37-40,
-// letters 65-90, F4 115, keypad plus and minus 107 and 109, the main
-// keyboard's plus 187 and minus 189; Tab 9, Enter 13, Esc 27, Space 32,
-// digits; 0 for keys the program has no code for.
+// The virtual-key code the key preview uses, modifiers ignored: arrows
+// 37-40, letters 65-90, F4 115, keypad plus and minus 107 and 109, the main
+// keyboard's plus 187 and minus 189, Tab 9 and Enter 13; 0 for any other key.
 int virtualKeyFor(const KeyFacts& key);
 
 // The facts of a press as the platform delivers it, with the layout read

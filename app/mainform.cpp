@@ -200,8 +200,8 @@ bool TfrmMain::previewKeyPress(QKeyEvent* event) {
     if (key == 0) return false;
     QWidget* focus = focusWidget();
     auto* button = qobject_cast<QPushButton*>(focus);
-    if (key == 9) return false;  // Tab: taken for focus navigation, never previewed
-    if (key == 13 && button) {   // Enter presses the focused button
+    if (key == kVkTab) return false;      // taken for focus navigation, never previewed
+    if (key == kVkReturn && button) {     // Enter presses the focused button
         button->click();
         return true;
     }

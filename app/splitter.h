@@ -19,8 +19,6 @@ public:
     Splitter(QWidget* window, std::function<int()> previewWidth, std::function<void(int)> applyWidth);
 
     bool dragging() const { return dragging_; }
-    // The width the preview would get if the drag ended now.
-    int requestedWidth() const { return requested_; }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -7,6 +7,8 @@ namespace glyph {
 class Viewer;
 
 enum VirtualKey : int {
+    kVkTab = 9,
+    kVkReturn = 13,
     kVkLeft = 37,
     kVkUp = 38,
     kVkRight = 39,

@@ -73,7 +73,9 @@ private:
     void beforeStep(bool drawingWillSucceed);
     void drawNow();
 
-    // Steps 4 to 6 of Show: the offset from the box, or from the signature.
+    // The font's offset for Show: the one typed, or where the kind's
+    // signature first occurs (then written into the offset box). False after
+    // a fixed message.
     bool takeOffset();
 
     ViewerScreen& screen_;
