@@ -63,7 +63,7 @@ bool Viewer::takeOffset() {
     return true;
 }
 
-void Viewer::LoadData() { loadFile(screen_.filePathText(), FData); }
+void Viewer::LoadData() { loadFile(screen_.filePathText(), FData, &FInputFile); }
 
 void Viewer::ResetOffset() {
     screen_.setOffsetText("");
@@ -128,7 +128,7 @@ void Viewer::SaveImage() { SaveImageAs(sheetFileName(FFontHeight, FOffset)); }
 void Viewer::SaveImageAs(const std::string& path) {
     // No PNG can hold a picture without pixels.
     if (FSheet.empty()) throw GlyphError(kEmptySheet);
-    saveFileAtomically(path, [this](const ByteSink& sink) { writePng(FSheet, sink); });
+    saveFileAtomically(path, [this](const ByteSink& sink) { writePng(FSheet, sink); }, FInputFile);
     screen_.setStatusText(kGlyphPanel, "Saved as: " + path);
 }
 

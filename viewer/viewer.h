@@ -5,8 +5,10 @@
 // leaving every earlier change in place; fixed messages go to the screen.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "base/fileidentity.h"
 #include "render/bitmap.h"
 #include "render/fontsheet.h"
 #include "viewer/bytebuffer.h"
@@ -46,6 +48,7 @@ public:
 
     // Writes the sheet on display as "font_<height>_<offset>.png" in the
     // current directory, or as `path`; the name goes into the glyph panel.
+    // The file that was read is never written: that save fails.
     void SaveImage();
     void SaveImageAs(const std::string& path);
 
@@ -55,6 +58,8 @@ public:
     const ByteBuffer& data() const { return FData; }
     const TFontSymbols& symbols() const { return FSymbols; }
     const Bitmap& sheet() const { return FSheet; }
+    // The file last read for display, which no save may replace.
+    const std::optional<FileIdentity>& inputFile() const { return FInputFile; }
 
 private:
     // Steps 4 to 6 of Show: the offset from the box, or from the signature.
@@ -65,6 +70,8 @@ private:
     int32_t FOffset = 0;
     int32_t FScale = 0;
     ByteBuffer FData;
+    // Kept when the path changes: the sheet on display still comes from it.
+    std::optional<FileIdentity> FInputFile;
     TFontSymbols FSymbols;
     Bitmap FSheet;    // the picture on display; empty until the first rendering
     Bitmap FPreview;  // the enlarged glyph on display
