@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -225,7 +224,9 @@ UniqueFd openStaging(const SaveTarget& target) {
 
 // Copies the staged bytes over the target's own bytes, then cuts the target
 // to their length. The room is taken before the first byte is written, so a
-// full disk or a file-size limit fails with the file as it was.
+// full disk fails with the file as it was (a file-size limit has already
+// failed the staging). Only a write failing after that, an I/O error, can
+// leave the file part new, part old.
 void rewriteInPlace(const SaveTarget& target, int staging, std::optional<FileIdentity> neverWritten) {
     const off_t size = ::lseek(staging, 0, SEEK_END);
     if (size < 0) throwWriteError(errno);
@@ -239,10 +240,6 @@ void rewriteInPlace(const SaveTarget& target, int staging, std::optional<FileIde
     if (::fstat(file.get(), &info) != 0) throwCannotCreate(target.shownPath, errno);
     checkReplaceable(target, info, neverWritten);
 
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
-        static_cast<rlim_t>(size) > limit.rlim_cur)
-        throwWriteError(EFBIG);
     if (size > info.st_size && ::fallocate(file.get(), FALLOC_FL_KEEP_SIZE, 0, size) != 0 && errno != EOPNOTSUPP &&
         errno != ENOSYS)
         throwWriteError(errno);

@@ -377,32 +377,41 @@ TEST_F(BadInput, SaveRefusalsLeaveEveryFileAsItWas) {
 }
 
 // A small tmpfs of its own, in a mount namespace of its own: only root can
-// make one, and not in every container.
+// make one, and not in every container. The old sheet is replaced through a
+// temporary file, or rewritten in place when it has a second name.
 TEST_F(BadInput, FullDiskLeavesTheOldFileAndNoTemporaryFile) {
     if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
-    fs::create_directory(dir / "disk");
-    const std::string told = inChild(false, [&]() -> std::string {
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("tmpfs", (dir / "disk").c_str(), "tmpfs", 0, "size=64k") != 0)
-            return "<no mount> " + systemMessage(errno);
-        // The old sheet and a filler leave two of the sixteen pages free.
-        const std::string target = dir.write("disk/font.png", Bytes(100, 7));
-        dir.write("disk/filler", Bytes(13 * 4096, 0));
-        const auto before = snapshot(dir / "disk");
+    for (bool hardLinked : {false, true}) {
+        SCOPED_TRACE(hardLinked ? "hard-linked" : "one name");
+        const fs::path disk = dir / (hardLinked ? "linked" : "single");
+        fs::create_directory(disk);
+        const std::string told = inChild(false, [&]() -> std::string {
+            if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
+                return "<no mount> " + systemMessage(errno);
+            // The old sheet and a filler leave two of the sixteen pages free.
+            const std::string target = (disk / "font.png").string();
+            dir.write(fs::relative(target, dir.path()), Bytes(100, 7));
+            if (hardLinked) fs::create_hard_link(target, disk / "other.png");
+            dir.write(fs::relative(disk / "filler", dir.path()), Bytes(13 * 4096, 0));
+            const auto before = snapshot(disk);
 
-        FakeScreen childScreen;
-        childScreen.path = imagePath;
-        Viewer childViewer(childScreen);
-        if (!childViewer.ShowFont()) return "<no sheet>";
-        std::string result = toldBy(childScreen, [&] { childViewer.SaveImageAs(target); });
-        result += snapshot(dir / "disk") == before ? " | kept" : " | changed";
-        fs::remove(dir / "disk" / "filler");
-        result += " | " + toldBy(childScreen, [&] { childViewer.SaveImageAs(target); });
-        result += fs::file_size(target) > 100 ? " replaced" : " not replaced";
-        return result;
-    });
-    if (told.rfind("<no mount>", 0) == 0) GTEST_SKIP() << "cannot mount a tmpfs here: " << told;
-    EXPECT_EQ(told, "Stream write error: No space left on device | kept |  replaced");
+            FakeScreen childScreen;
+            childScreen.path = imagePath;
+            Viewer childViewer(childScreen);
+            if (!childViewer.ShowFont()) return "<no sheet>";
+            std::string result = toldBy(childScreen, [&] { childViewer.SaveImageAs(target); });
+            result += snapshot(disk) == before ? " | kept" : " | changed";
+            fs::remove(disk / "filler");
+            result += " | " + toldBy(childScreen, [&] { childViewer.SaveImageAs(target); });
+            result += fs::file_size(target) > 100 ? " replaced" : " not replaced";
+            if (hardLinked) result += fs::equivalent(target, disk / "other.png") ? " linked" : " unlinked";
+            return result;
+        });
+        if (told.rfind("<no mount>", 0) == 0) GTEST_SKIP() << "cannot mount a tmpfs here: " << told;
+        EXPECT_EQ(told, std::string("Stream write error: No space left on device | kept |  replaced") +
+                            (hardLinked ? " linked" : ""));
+    }
 }
 
 // Every stepping key from offsets at both ends of the 32-bit range on an
