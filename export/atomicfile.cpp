@@ -89,13 +89,18 @@ public:
         }
         for (int attempt = 0; attempt < 100; ++attempt) {
             std::string name = temporaryNameFor(target_.name);
+            // Known to the signal handler before the file exists, so that no
+            // moment is left when it exists unknown. The name holds this
+            // process's id: whatever else has it was left by a dead process.
+            guard_.setTemporaryFile(folder, name.c_str());
             UniqueFd named(::openat(folder, name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, mode));
             if (!named) {
-                if (errno == EEXIST) continue;
-                return errno;
+                const int code = errno;
+                guard_.setTemporaryFile(-1, nullptr);
+                if (code == EEXIST) continue;
+                return code;
             }
             name_ = std::move(name);
-            guard_.setTemporaryFile(folder, name_.c_str());
             file_ = std::move(named);
             return 0;
         }

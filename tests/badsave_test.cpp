@@ -333,19 +333,25 @@ TEST(BadSave, EveryKindOfTargetThroughEveryWayOfSaving) {
 
 // ---------------------------------------------------------------- signals
 
-// Waits until `pid` has a file open in `folder` (its temporary file, named
-// or not). False when it ends first or takes a minute.
-bool waitForFileOpenIn(pid_t pid, const fs::path& folder) {
+// Waits until `pid` writes its temporary file in `folder`: one it has open
+// there, and when `named`, one the folder lists. False when the process ends
+// first or takes a minute.
+bool waitForTemporaryFile(pid_t pid, const fs::path& folder, bool named) {
     const std::string prefix = folder.string() + "/";
     const fs::path descriptors = "/proc/" + std::to_string(pid) + "/fd";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline) {
         std::error_code error;
+        bool open = false;
         for (const auto& entry : fs::directory_iterator(descriptors, error)) {
             std::error_code ignored;
-            if (fs::read_symlink(entry.path(), ignored).string().rfind(prefix, 0) == 0) return true;
+            open = open || fs::read_symlink(entry.path(), ignored).string().rfind(prefix, 0) == 0;
         }
         if (error) return false;
+        bool listed = !named;
+        for (const auto& entry : fs::directory_iterator(folder))
+            listed = listed || entry.path().filename().string().rfind(".font.png.", 0) == 0;
+        if (open && listed) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return false;
@@ -381,13 +387,19 @@ protected:
         target = oldFile(out / "font.png", ::geteuid(), ::getegid());
     }
 
-    // Starts the large save; `setUp` prepares its process. A signal that
+    // Starts the large save; `setUp` prepares its process. It starts with
+    // the signals at their default action, as from a terminal, whatever this
+    // test inherited (a background job ignores SIGINT), and a signal that
     // dumps core does not: the dump is not what is tested.
     std::unique_ptr<testing::StartedProcess> startSave(const testing::BeforeExec& setUp = {}) {
         return std::make_unique<testing::StartedProcess>(
             GLYPHOSCOPE_CLI,
             std::vector<std::string>{"sheet", input, "--kind", "8x8", "--scale", kLargeScale, "--output", target},
             dir.path(), [setUp] {
+                for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::signal(signal, SIG_DFL);
+                sigset_t none;
+                ::sigemptyset(&none);
+                ::sigprocmask(SIG_SETMASK, &none, nullptr);
                 const rlimit noCore{0, 0};
                 ::setrlimit(RLIMIT_CORE, &noCore);
                 if (setUp) setUp();
@@ -416,7 +428,7 @@ TEST_F(SaveSignals, SignalMidSaveLeavesTheOldFileAndNoTemporaryFile) {
         freshTarget();
         const auto before = testing::snapshot(out);
         auto save = startSave(t.namedTemporary ? testing::BeforeExec(withoutProc) : testing::BeforeExec());
-        ASSERT_TRUE(waitForFileOpenIn(save->pid(), out));
+        ASSERT_TRUE(waitForTemporaryFile(save->pid(), out, t.namedTemporary));
         ASSERT_EQ(::kill(save->pid(), t.signal), 0);
         const testing::ProcessResult result = save->wait();
         EXPECT_EQ(result.signal, t.signal) << result.status << " " << result.err;

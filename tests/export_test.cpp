@@ -345,7 +345,7 @@ protected:
         // Folders a test made read-only must be writable again to be removed.
         std::error_code ignored;
         for (const auto& entry : fs::recursive_directory_iterator(dir_, ignored))
-            if (entry.is_directory(ignored))
+            if (entry.is_directory(ignored) && !entry.is_symlink(ignored))
                 fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
         fs::remove_all(dir_, ignored);
     }
