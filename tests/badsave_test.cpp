@@ -25,6 +25,7 @@
 #include "fakescreen.h"
 #include "oscases.h"
 #include "processrun.h"
+#include "sanitizers.h"
 #include "testfiles.h"
 #include "viewer/viewer.h"
 
@@ -366,8 +367,10 @@ void withoutProc() {
         ::_exit(126);
 }
 
+// AddressSanitizer finds the stack through /proc: without it, it reports
+// errors that are not there as soon as an exception is thrown.
 bool canRunWithoutProc() {
-    return ::geteuid() == 0 && testing::inChild(false, [] {
+    return ::geteuid() == 0 && !testing::kAddressSanitizer && testing::inChild(false, [] {
                withoutProc();
                return std::string(::access("/proc/self/fd", F_OK) == 0 ? "still there" : "gone");
            }) == "gone";
