@@ -20,16 +20,20 @@ std::string expandFileName(const std::string& path) {
     return absolute.lexically_normal().string();
 }
 
-static std::string fileErrorText(const char* prefix, const std::string& path, int code) {
-    return std::string(prefix) + "\"" + expandFileName(path) + "\". " + systemMessage(code);
+static std::string fileErrorText(const char* prefix, const std::string& path, const std::string& reason) {
+    return std::string(prefix) + "\"" + expandFileName(path) + "\". " + reason;
 }
 
 std::string cannotOpenFileText(const std::string& path, int code) {
-    return fileErrorText("Cannot open file ", path, code);
+    return fileErrorText("Cannot open file ", path, systemMessage(code));
 }
 
 std::string cannotCreateFileText(const std::string& path, int code) {
-    return fileErrorText("Cannot create file ", path, code);
+    return cannotCreateFileText(path, systemMessage(code));
+}
+
+std::string cannotCreateFileText(const std::string& path, const std::string& reason) {
+    return fileErrorText("Cannot create file ", path, reason);
 }
 
 }  // namespace glyph

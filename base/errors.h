@@ -15,6 +15,10 @@ inline constexpr const char* kStreamReadError = "Stream read error";
 inline constexpr const char* kStreamWriteError = "Stream write error";
 inline constexpr const char* kEmptySheet = "The sheet is empty: there is nothing to save";
 
+// Reasons a save refuses its target that the system has no message for.
+inline constexpr const char* kNotARegularFile = "Not a regular file";
+inline constexpr const char* kIsTheInputFile = "It is the input file";
+
 class GlyphError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -28,6 +32,7 @@ std::string systemMessage(int code);
 // expanded against the current directory.
 std::string cannotOpenFileText(const std::string& path, int code);
 std::string cannotCreateFileText(const std::string& path, int code);
+std::string cannotCreateFileText(const std::string& path, const std::string& reason);
 
 // `path` made absolute against the current directory, "." and ".." removed,
 // symbolic links left as they are.

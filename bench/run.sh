@@ -1,8 +1,9 @@
 #!/bin/sh
 # The whole-process benchmarks: Show and scan of a 256 MiB file without a
 # font signature, against the floor program (read whole + one memchr pass),
-# and the peak memory of Show; then the in-process benchmarks. Prints the
-# median of each and the ratios against the goals.
+# the peak memory of Show, and scan of a 512 MiB file that is nothing but
+# signatures (peak memory, time to its first line); then the in-process
+# benchmarks. Prints the median of each and the ratios against the goals.
 #
 #   sh bench/run.sh [BUILD_FOLDER]     (default: build; built there first)
 set -eu
@@ -70,6 +71,26 @@ peak_kib=$(/usr/bin/time -f %M "$cli" sheet "$file" --kind 8x8 2>&1 >/dev/null |
 limit_kib=$((size / 1024 + 64 * 1024))
 printf 'peak memory of show          %s KiB, limit file + 64 MiB = %s KiB: %s\n' "$peak_kib" "$limit_kib" \
     "$( [ "$peak_kib" -le "$limit_kib" ] && echo met || echo MISSED )"
+
+# 512 MiB of back-to-back 8x8 signatures: 134 million matches, streamed.
+dense=$work/signatures.bin
+printf '\000\030\074\030' >"$dense"
+doublings=0
+while [ $doublings -lt 27 ]; do
+    cat "$dense" "$dense" >"$dense.next" && mv "$dense.next" "$dense"
+    doublings=$((doublings + 1))
+done
+dense_size=$(stat -c %s "$dense")
+peak_kib=$(/usr/bin/time -f %M "$cli" scan "$dense" 2>&1 >/dev/null | tail -n 1)
+limit_kib=$((dense_size / 1024 + 64 * 1024))
+printf 'peak memory of scan, 512 MiB of signatures   %s KiB, limit file + 64 MiB = %s KiB: %s\n' "$peak_kib" \
+    "$limit_kib" "$( [ "$peak_kib" -le "$limit_kib" ] && echo met || echo MISSED )"
+start=$(date +%s%N)
+"$cli" scan "$dense" | head -c 1 >/dev/null
+end=$(date +%s%N)
+printf 'first line of that scan after               %s ms (reading the file, then printing)\n' \
+    "$(((end - start) / 1000000))"
+rm -f "$dense"
 echo
 
 "$build/bench/bench_inprocess" --benchmark_repetitions=9 --benchmark_report_aggregates_only=true

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "base/hextext.h"
+#include "base/printable.h"
 #include "cli/glyphtext.h"
 #include "font/signature.h"
 #include "viewer/fileloader.h"
@@ -49,22 +50,27 @@ private:
 // search, and the first rendering. False after printing the fixed message.
 bool showFont(Viewer& viewer, const CliScreen& screen, std::ostream& err) {
     if (viewer.ShowFont()) return true;
-    err << screen.message() << '\n';
+    printLine(err, screen.message());
     return false;
 }
 
 }  // namespace
 
+void printLine(std::ostream& stream, std::string_view text) { stream << escapeControls(text) << '\n'; }
+
 int runScan(const Arguments& arguments, std::ostream& out, std::ostream& err) {
     if (!fileExists(arguments.file)) {
-        err << kFileNotFound << '\n';
+        printLine(err, kFileNotFound);
         return kExitFailed;
     }
     ByteBuffer data;
     loadFile(arguments.file, data);
 
-    for (const SignatureMatch& match : findAllFontSignatures(data.span()))
+    // Each match is printed as it is found; a failed output ends the search.
+    forEachFontSignature(data.span(), [&out](const SignatureMatch& match) {
         out << kFontKinds[match.kind].name << ' ' << offsetHex(match.offset) << '\n';
+        return out.good();
+    });
     return kExitDone;
 }
 
@@ -75,7 +81,7 @@ int runSheet(const Arguments& arguments, std::ostream& out, std::ostream& err) {
     if (arguments.scale && *arguments.scale != viewer.scale()) viewer.SetScale(*arguments.scale);
     if (arguments.output) viewer.SaveImageAs(*arguments.output);
     else viewer.SaveImage();
-    out << screen.status(kGlyphPanel) << '\n';
+    printLine(out, screen.status(kGlyphPanel));
     return kExitDone;
 }
 
@@ -85,7 +91,7 @@ int runExtract(const Arguments& arguments, std::ostream& out, std::ostream& err)
     if (!showFont(viewer, screen, err)) return kExitFailed;
     const std::string path = arguments.output ? *arguments.output : fontFileNameFor(viewer, *arguments.format);
     extractFont(viewer, *arguments.format, path);
-    out << "Saved as: " << path << '\n';
+    printLine(out, "Saved as: " + path);
     return kExitDone;
 }
 

@@ -5,7 +5,7 @@
 #include <iosfwd>
 #include <vector>
 
-#include "render/fontsheet.h"
+#include "font/glyphs.h"
 
 namespace glyph::cli {
 

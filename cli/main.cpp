@@ -1,33 +1,54 @@
 // glyphoscope-cli: the viewer's commands without a window, for batch work.
 
+#include <unistd.h>
+
 #include <iostream>
 #include <new>
 
 #include "base/errors.h"
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/fdoutput.h"
 
-int main(int argc, char** argv) {
-    using namespace glyph::cli;
-    const ParsedArguments parsed = parseArguments(std::vector<std::string>(argv + 1, argv + argc));
-    if (!parsed.arguments) {
-        std::cerr << "glyphoscope-cli: " << parsed.problem << "\n" << kUsage
-                  << "Try 'glyphoscope-cli --help' for more.\n";
-        return kExitUsage;
-    }
-    const Arguments& arguments = *parsed.arguments;
+namespace {
+
+using namespace glyph::cli;
+
+int runCommand(const Arguments& arguments, std::ostream& out) {
     try {
         switch (arguments.command) {
-            case Command::Help: std::cout << kHelp; return kExitDone;
-            case Command::Scan: return runScan(arguments, std::cout, std::cerr);
-            case Command::Sheet: return runSheet(arguments, std::cout, std::cerr);
-            case Command::Extract: return runExtract(arguments, std::cout, std::cerr);
-            case Command::Text: return runText(arguments, std::cout, std::cerr);
+            case Command::Help: out << kHelp; return kExitDone;
+            case Command::Scan: return runScan(arguments, out, std::cerr);
+            case Command::Sheet: return runSheet(arguments, out, std::cerr);
+            case Command::Extract: return runExtract(arguments, out, std::cerr);
+            case Command::Text: return runText(arguments, out, std::cerr);
         }
     } catch (const glyph::GlyphError& error) {
-        std::cerr << error.what() << '\n';
+        printLine(std::cerr, error.what());
     } catch (const std::bad_alloc&) {
-        std::cerr << glyph::kOutOfMemory << '\n';
+        printLine(std::cerr, glyph::kOutOfMemory);
     }
     return kExitFailed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const ParsedArguments parsed = parseArguments(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.arguments) {
+        printLine(std::cerr, "glyphoscope-cli: " + parsed.problem);
+        std::cerr << kUsage << "Try 'glyphoscope-cli --help' for more.\n";
+        return kExitUsage;
+    }
+
+    FdOutputBuffer outBuffer(STDOUT_FILENO);
+    std::ostream out(&outBuffer);
+    int status = runCommand(*parsed.arguments, out);
+    // Output that never arrived is a failure, whatever the command thought.
+    out.flush();
+    if (outBuffer.error() != 0) {
+        printLine(std::cerr, std::string(glyph::kStreamWriteError) + ": " + glyph::systemMessage(outBuffer.error()));
+        status = kExitFailed;
+    }
+    return status;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "base/checked.h"
@@ -94,19 +95,32 @@ bool anyLaneSet(const PairLanes& lanes) {
 
 }  // namespace
 
-std::vector<SignatureMatch> findAllFontSignatures(std::span<const uint8_t> data) {
+void forEachFontSignature(std::span<const uint8_t> data, const std::function<bool(const SignatureMatch&)>& visit) {
     // Each kind is looked for by the two bytes at its anchor; a position
     // holding one of the pairs is compared in full.
     std::array<KindSearch, kFontKinds.size()> kinds;
+    size_t deepestAnchor = 0;
     for (size_t kind = 0; kind < kinds.size(); ++kind) {
         KindSearch& search = kinds[kind];
         search.signature = GetSignatureBySize(kFontKinds[kind].height);
         search.anchor = std::min(anchorIndex(search.signature), search.signature.size() - 2);
         search.pair = pairAt(search.signature.data() + search.anchor);
         for (size_t lane = 0; lane < kBlockBytes / 2; ++lane) search.anchors[lane] = search.pair;
+        deepestAnchor = std::max(deepestAnchor, search.anchor);
     }
 
-    std::vector<SignatureMatch> matches;
+    // Anchors sit at different depths in the signatures, so matches arrive
+    // out of order, but never by more than the deepest anchor: a match whose
+    // offset lies that far behind the position being looked at is final.
+    std::vector<SignatureMatch> pending;  // ascending
+    bool going = true;
+    auto handOverBefore = [&](size_t at) {
+        size_t ready = 0;
+        while (ready < pending.size() && size_t(pending[ready].offset) + deepestAnchor < at && going)
+            going = visit(pending[ready++]);
+        pending.erase(pending.begin(), pending.begin() + long(ready));
+    };
+
     auto checkPosition = [&](size_t at) {
         if (at + 1 >= data.size()) return;
         const uint16_t pair = pairAt(data.data() + at);
@@ -115,28 +129,37 @@ std::vector<SignatureMatch> findAllFontSignatures(std::span<const uint8_t> data)
             if (pair != search.pair || at < search.anchor) continue;
             const size_t candidate = at - search.anchor;
             if (data.size() < search.signature.size() || candidate > data.size() - search.signature.size()) continue;
-            if (std::memcmp(data.data() + candidate, search.signature.data(), search.signature.size()) == 0)
-                matches.push_back({static_cast<int32_t>(candidate), kind});
+            if (std::memcmp(data.data() + candidate, search.signature.data(), search.signature.size()) == 0) {
+                const SignatureMatch match{static_cast<int32_t>(candidate), kind};
+                pending.insert(std::upper_bound(pending.begin(), pending.end(), match), match);
+            }
         }
     };
 
     // A block covers the pairs starting at its 16 positions: the even ones
     // from a load at the block, the odd ones from a load one byte further.
     size_t at = 0;
-    for (; data.size() > kBlockBytes && at < data.size() - kBlockBytes; at += kBlockBytes) {
+    for (; going && data.size() > kBlockBytes && at < data.size() - kBlockBytes; at += kBlockBytes) {
         const PairLanes even = loadLanes(data.data() + at);
         const PairLanes odd = loadLanes(data.data() + at + 1);
         PairLanes hits = (even == kinds[0].anchors) | (odd == kinds[0].anchors);
         for (size_t kind = 1; kind < kinds.size(); ++kind)
             hits |= (even == kinds[kind].anchors) | (odd == kinds[kind].anchors);
-        if (anyLaneSet(hits))  // rare: look at the block's positions one by one
+        if (anyLaneSet(hits)) {  // rare: look at the block's positions one by one
+            handOverBefore(at);
             for (size_t k = at; k < at + kBlockBytes; ++k) checkPosition(k);
+        }
     }
-    for (; at < data.size(); ++at) checkPosition(at);
+    for (; going && at < data.size(); ++at) checkPosition(at);
+    handOverBefore(SIZE_MAX);
+}
 
-    // Anchors sit at different depths in the signatures, so matches arrive
-    // out of order.
-    std::sort(matches.begin(), matches.end());
+std::vector<SignatureMatch> findAllFontSignatures(std::span<const uint8_t> data) {
+    std::vector<SignatureMatch> matches;
+    forEachFontSignature(data, [&matches](const SignatureMatch& match) {
+        matches.push_back(match);
+        return true;
+    });
     return matches;
 }
 

@@ -5,6 +5,7 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -29,8 +30,13 @@ struct SignatureMatch {
     auto operator<=>(const SignatureMatch&) const = default;
 };
 
-// Every match of every kind's signature, ordered by offset, then by kind:
-// findAllSignatures for each kind merged, found in one pass over the data.
+// Hands every match of every kind's signature to `visit` as the one pass
+// over the data finds it, ordered by offset, then by kind: findAllSignatures
+// for each kind merged. Only a few matches are held back at any time, however
+// many there are. The search stops when `visit` returns false.
+void forEachFontSignature(std::span<const uint8_t> data, const std::function<bool(const SignatureMatch&)>& visit);
+
+// The matches forEachFontSignature finds, all of them.
 std::vector<SignatureMatch> findAllFontSignatures(std::span<const uint8_t> data);
 
 }  // namespace glyph

@@ -26,6 +26,7 @@
 #include "app/statusbar.h"
 #include "pngdecode.h"
 #include "testfiles.h"
+#include "tosimage.h"
 
 using namespace glyph;
 using namespace glyph::app;
@@ -110,6 +111,7 @@ private slots:
     void keysAreNamedByTheirPlace();
     void filesFromOutside();
     void browsingKeepsNoSettings();
+    void savingSparesTheInputAndWhatIsNoFile();
     void pickingFillsThePreview();
     void splitterDragCollapseAndEscape();
     void sheetAreaScrolling();
@@ -422,6 +424,49 @@ void AppTest::keysSaveAndStepFromTheWindow() {
     w.key(Qt::Key_F4);
     QVERIFY(std::filesystem::exists(out / "font_8_001A4.png"));
     QCOMPARE(w.path()->text(), QString::fromStdString(image));
+    std::filesystem::current_path(cwd);
+}
+
+// S saves under the sheet's name in the current folder. There, that name may
+// be the very file shown, a link to a file elsewhere, or a link to a device.
+void AppTest::savingSparesTheInputAndWhatIsNoFile() {
+    testing::TempDir out;
+    testing::TempDir elsewhere;
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(out.path());
+    const std::string input = writeImage(out);
+    std::filesystem::rename(input, out / "font_8_001A2.png");
+    const std::vector<uint8_t> inputBytes = testing::readFile(out / "font_8_001A2.png");
+    const std::string real = elsewhere.write("real.png", {'o', 'l', 'd'});
+    std::filesystem::create_symlink(real, out / "font_8_001A3.png");
+    std::filesystem::create_symlink("/dev/null", out / "font_8_001A4.png");
+
+    Window w;
+    w.path()->setText(QString::fromStdString((out / "font_8_001A2.png").string()));
+    w.show()->click();
+    QCOMPARE(w.form.viewer().offset(), 0x1A2);
+
+    w.key(Qt::Key_S);
+    QCOMPARE(w.messages.size(), size_t(1));
+    QCOMPARE(w.messages[0].text, QString("Cannot create file \"%1\". It is the input file.")
+                                     .arg(QString::fromStdString((out / "font_8_001A2.png").string())));
+    QVERIFY(testing::readFile(out / "font_8_001A2.png") == inputBytes);
+
+    w.key(Qt::Key_Right);
+    w.key(Qt::Key_S);
+    QCOMPARE(w.messages.size(), size_t(1));
+    QCOMPARE(w.panel(1), QString("Saved as: font_8_001A3.png"));
+    QVERIFY(std::filesystem::is_symlink(out / "font_8_001A3.png"));
+    QCOMPARE(testing::readFile(real).at(1), uint8_t('P'));
+
+    w.key(Qt::Key_Right);
+    w.key(Qt::Key_S);
+    QCOMPARE(w.messages.size(), size_t(2));
+    QCOMPARE(w.messages[1].text, QString("Cannot create file \"%1\". Not a regular file.")
+                                     .arg(QString::fromStdString((out / "font_8_001A4.png").string())));
+    QVERIFY(std::filesystem::is_symlink(out / "font_8_001A4.png"));
+    QVERIFY(std::filesystem::is_character_file("/dev/null"));
+    QCOMPARE(testing::filesIn(out.path()).size(), size_t(3));
     std::filesystem::current_path(cwd);
 }
 

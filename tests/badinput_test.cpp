@@ -3,14 +3,11 @@
 // right after) and leave every file that was there as it was.
 
 #include <fcntl.h>
-#include <grp.h>
 #include <sched.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +23,7 @@
 #include "base/errors.h"
 #include "base/hextext.h"
 #include "fakescreen.h"
+#include "oscases.h"
 #include "sanitizers.h"
 #include "testfiles.h"
 #include "viewer/fileloader.h"
@@ -40,9 +38,11 @@ using Bytes = std::vector<uint8_t>;
 using testing::FakeScreen;
 using testing::TempDir;
 
-constexpr uid_t kNobody = 65534;
-
+using testing::bindSocket;
+using testing::inChild;
 using testing::kAddressSanitizer;
+using testing::snapshot;
+using testing::Watchdog;
 
 // Filler, then an 8x8 font at 0x1A2: Show finds it by its signature.
 Bytes makeImage() {
@@ -63,69 +63,6 @@ std::string toldBy(FakeScreen& screen, const std::function<void()>& command) {
         return error.what();
     }
     return screen.messages.empty() ? "" : screen.messages.back();
-}
-
-// A hang fails the test program instead of blocking the run.
-class Watchdog {
-public:
-    explicit Watchdog(unsigned seconds) { ::alarm(seconds); }
-    ~Watchdog() { ::alarm(0); }
-};
-
-// Every entry below a folder, symbolic links and special files as what they
-// are (never opened), regular files with their mode, size and (up to 1 MiB)
-// bytes.
-std::map<std::string, std::string> snapshot(const fs::path& folder) {
-    std::map<std::string, std::string> entries;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        const fs::file_status status = entry.symlink_status();
-        std::string what = std::to_string(static_cast<int>(status.type())) + " " +
-                           std::to_string(static_cast<int>(status.permissions()));
-        if (fs::is_symlink(status)) {
-            what += " -> " + fs::read_symlink(entry.path()).string();
-        } else if (fs::is_regular_file(status)) {
-            const uintmax_t size = fs::file_size(entry.path());
-            what += " " + std::to_string(size);
-            if (size <= (1u << 20)) {
-                const Bytes bytes = testing::readFile(entry.path());
-                what += " " + std::string(bytes.begin(), bytes.end());
-            }
-        }
-        entries[entry.path().string()] = what;
-    }
-    return entries;
-}
-
-// Runs `body` in a child process and hands back what it returned; as root the
-// child first becomes nobody, so that permissions bind it as they bind a user.
-std::string inChild(bool asNobody, const std::function<std::string()>& body) {
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0) return "<no pipe>";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(pipeEnds[0]);
-        if (asNobody && ::geteuid() == 0 &&
-            (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
-            ::_exit(3);
-        std::string result;
-        try {
-            result = body();
-        } catch (const std::exception& error) {
-            result = std::string("<exception> ") + error.what();
-        }
-        const bool written = ::write(pipeEnds[1], result.data(), result.size()) == ssize_t(result.size());
-        ::_exit(written ? 0 : 4);
-    }
-    ::close(pipeEnds[1]);
-    std::string result;
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) result.append(buffer, size_t(got));
-    ::close(pipeEnds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return "<child ended with status " + std::to_string(status) + ">";
-    return result;
 }
 
 class BadInput : public ::testing::Test {
@@ -156,16 +93,6 @@ protected:
     Bytes image = makeImage();
     std::string imagePath = dir.write("tos.img", image);
 };
-
-// Makes a Unix socket at `path`; the descriptor is kept open by the caller.
-int bindSocket(const fs::path& path) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return -1;
-    return fd;
-}
 
 TEST_F(BadInput, ShowRefusesEveryBadFileAndTypedOffset) {
     const std::string emptyPath = dir.write("empty.bin", {});
@@ -235,32 +162,60 @@ TEST_F(BadInput, ShowRefusesEveryBadFileAndTypedOffset) {
     ::close(socketFd);
 }
 
-TEST_F(BadInput, FileLockedByAnotherProcess) {
-    int ready[2], release[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(release), 0);
-    const pid_t holder = ::fork();
-    if (holder == 0) {
-        const int fd = ::open(imagePath.c_str(), O_RDONLY);
-        const char flag = (fd >= 0 && ::flock(fd, LOCK_EX) == 0) ? '1' : '0';
-        if (::write(ready[1], &flag, 1) != 1) ::_exit(1);
-        char ignored;
-        ::_exit(::read(release[0], &ignored, 1) >= 0 ? 0 : 1);  // until the parent lets go
+// Another process holding a lock on the file while it is read. Readers
+// share: one that is reading (a shared lock) does not keep the viewer out;
+// a writer holding the file exclusively does.
+class LockHolder {
+public:
+    LockHolder(const std::string& path, int operation) {
+        if (::pipe(ready_) != 0 || ::pipe(release_) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int fd = ::open(path.c_str(), O_RDONLY);
+            const char flag = (fd >= 0 && ::flock(fd, operation) == 0) ? '1' : '0';
+            if (::write(ready_[1], &flag, 1) != 1) ::_exit(1);
+            char ignored;
+            ::_exit(::read(release_[0], &ignored, 1) >= 0 ? 0 : 1);  // until the parent lets go
+        }
+        char flag = 0;
+        locked_ = ::read(ready_[0], &flag, 1) == 1 && flag == '1';
     }
-    char flag = 0;
-    ASSERT_EQ(::read(ready[0], &flag, 1), 1);
-    ASSERT_EQ(flag, '1');
+    ~LockHolder() {
+        if (::write(release_[1], "x", 1) == 1 && pid_ > 0) ::waitpid(pid_, nullptr, 0);
+        for (int fd : {ready_[0], ready_[1], release_[0], release_[1]}) ::close(fd);
+    }
+    bool locked() const { return locked_; }
 
-    screen.path = imagePath;
-    EXPECT_EQ(toldBy(screen, [&] { viewer.ShowFont(); }),
-              "Cannot open file \"" + imagePath + "\". Resource temporarily unavailable");
-    EXPECT_EQ(testing::readFile(imagePath), image);
+private:
+    int ready_[2]{-1, -1}, release_[2]{-1, -1};
+    pid_t pid_ = -1;
+    bool locked_ = false;
+};
 
-    ASSERT_EQ(::write(release[1], "x", 1), 1);
-    int status = 0;
-    ::waitpid(holder, &status, 0);
-    for (int fd : {ready[0], ready[1], release[0], release[1]}) ::close(fd);
-    expectViewerWorks();
+TEST_F(BadInput, FileLockedByAnotherProcess) {
+    struct Case {
+        const char* what;
+        int operation;
+        std::string told;
+    };
+    const Case cases[] = {
+        {"a writer's exclusive lock", LOCK_EX, "Cannot open file \"" + imagePath + "\". Resource temporarily unavailable"},
+        {"another reader's shared lock", LOCK_SH, ""},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        {
+            LockHolder holder(imagePath, t.operation);
+            ASSERT_TRUE(holder.locked());
+            screen.path = imagePath;
+            EXPECT_EQ(toldBy(screen, [&] { viewer.ShowFont(); }), t.told);
+            if (t.told.empty()) {
+                EXPECT_EQ(viewer.data().size(), image.size());
+            }
+            EXPECT_EQ(testing::readFile(imagePath), image);
+        }
+        expectViewerWorks();
+    }
 }
 
 // As root the check runs as nobody: root reads any file whatever its mode.
@@ -422,32 +377,41 @@ TEST_F(BadInput, SaveRefusalsLeaveEveryFileAsItWas) {
 }
 
 // A small tmpfs of its own, in a mount namespace of its own: only root can
-// make one, and not in every container.
+// make one, and not in every container. The old sheet is replaced through a
+// temporary file, or rewritten in place when it has a second name.
 TEST_F(BadInput, FullDiskLeavesTheOldFileAndNoTemporaryFile) {
     if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
-    fs::create_directory(dir / "disk");
-    const std::string told = inChild(false, [&]() -> std::string {
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("tmpfs", (dir / "disk").c_str(), "tmpfs", 0, "size=64k") != 0)
-            return "<no mount> " + systemMessage(errno);
-        // The old sheet and a filler leave two of the sixteen pages free.
-        const std::string target = dir.write("disk/font.png", Bytes(100, 7));
-        dir.write("disk/filler", Bytes(13 * 4096, 0));
-        const auto before = snapshot(dir / "disk");
+    for (bool hardLinked : {false, true}) {
+        SCOPED_TRACE(hardLinked ? "hard-linked" : "one name");
+        const fs::path disk = dir / (hardLinked ? "linked" : "single");
+        fs::create_directory(disk);
+        const std::string told = inChild(false, [&]() -> std::string {
+            if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
+                return "<no mount> " + systemMessage(errno);
+            // The old sheet and a filler leave two of the sixteen pages free.
+            const std::string target = (disk / "font.png").string();
+            dir.write(fs::relative(target, dir.path()), Bytes(100, 7));
+            if (hardLinked) fs::create_hard_link(target, disk / "other.png");
+            dir.write(fs::relative(disk / "filler", dir.path()), Bytes(13 * 4096, 0));
+            const auto before = snapshot(disk);
 
-        FakeScreen childScreen;
-        childScreen.path = imagePath;
-        Viewer childViewer(childScreen);
-        if (!childViewer.ShowFont()) return "<no sheet>";
-        std::string result = toldBy(childScreen, [&] { childViewer.SaveImageAs(target); });
-        result += snapshot(dir / "disk") == before ? " | kept" : " | changed";
-        fs::remove(dir / "disk" / "filler");
-        result += " | " + toldBy(childScreen, [&] { childViewer.SaveImageAs(target); });
-        result += fs::file_size(target) > 100 ? " replaced" : " not replaced";
-        return result;
-    });
-    if (told.rfind("<no mount>", 0) == 0) GTEST_SKIP() << "cannot mount a tmpfs here: " << told;
-    EXPECT_EQ(told, "Stream write error: No space left on device | kept |  replaced");
+            FakeScreen childScreen;
+            childScreen.path = imagePath;
+            Viewer childViewer(childScreen);
+            if (!childViewer.ShowFont()) return "<no sheet>";
+            std::string result = toldBy(childScreen, [&] { childViewer.SaveImageAs(target); });
+            result += snapshot(disk) == before ? " | kept" : " | changed";
+            fs::remove(disk / "filler");
+            result += " | " + toldBy(childScreen, [&] { childViewer.SaveImageAs(target); });
+            result += fs::file_size(target) > 100 ? " replaced" : " not replaced";
+            if (hardLinked) result += fs::equivalent(target, disk / "other.png") ? " linked" : " unlinked";
+            return result;
+        });
+        if (told.rfind("<no mount>", 0) == 0) GTEST_SKIP() << "cannot mount a tmpfs here: " << told;
+        EXPECT_EQ(told, std::string("Stream write error: No space left on device | kept |  replaced") +
+                            (hardLinked ? " linked" : ""));
+    }
 }
 
 // Every stepping key from offsets at both ends of the 32-bit range on an

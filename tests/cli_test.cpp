@@ -1,8 +1,13 @@
 // glyphoscope-cli run as a process, as a batch job would run it.
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "base/hextext.h"
 #include "font/signature.h"
@@ -154,6 +159,97 @@ TEST_F(CliTest, FailuresPrintTheTextAndWriteNothing) {
         EXPECT_EQ(run.err, t.err + "\n");
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(filesIn(work.path()), std::vector<std::string>{});
+    }
+}
+
+// Standard output that cannot take what is written: /dev/full, or no
+// descriptor at all. The command fails with the reason instead of exiting 0.
+void stdoutToFull() {
+    const int full = open("/dev/full", O_WRONLY);
+    if (full < 0 || dup2(full, 1) < 0) _exit(126);
+    close(full);
+}
+void stdoutClosed() { close(1); }
+
+TEST_F(CliTest, OutputThatCannotBeWrittenFailsWithItsReason) {
+    Bytes many;
+    for (int i = 0; i < 100000; ++i) {
+        const Bytes sig8 = GetSignatureBySize(8);
+        many.insert(many.end(), sig8.begin(), sig8.end());
+    }
+    const std::string manyPath = dir.write("many.img", many);
+    const std::string noSpace = "Stream write error: No space left on device\n";
+    struct Case {
+        std::vector<std::string> args;
+        testing::BeforeExec stdoutTo;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"scan", imagePath}, stdoutToFull, noSpace},
+        {{"scan", manyPath}, stdoutToFull, noSpace},  // more than one buffer: the search stops
+        {{"scan", imagePath}, stdoutClosed, "Stream write error: Bad file descriptor\n"},
+        {{"text", imagePath, "--kind", "8x8", "--chars", "A-C"}, stdoutToFull, noSpace},
+        {{"--help"}, stdoutToFull, noSpace},
+        // The sheet is written, but its report is lost: that fails too.
+        {{"sheet", imagePath, "--kind", "8x8"}, stdoutToFull, noSpace},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(::testing::PrintToString(t.args));
+        const testing::ProcessResult run = testing::runProcess(GLYPHOSCOPE_CLI, t.args, work.path(), t.stdoutTo);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, t.err);
+    }
+    EXPECT_EQ(filesIn(work.path()), std::vector<std::string>{"font_8_001A2.png"});
+}
+
+// A file name holding line breaks, escape sequences or bytes that are not
+// UTF-8 reaches the terminal escaped; the file itself gets the name as given.
+TEST_F(CliTest, FileNamesArePrintedWithControlCharactersEscaped) {
+    const std::string name = "a\nb\x1B[2J\xE9.png";
+    const std::string shown = "a\\nb\\x1B[2J\\xE9.png";
+    testing::ProcessResult run = runCli(work.path(), {"sheet", imagePath, "--kind", "8x8", "--output", name});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "Saved as: " + shown + "\n");
+    EXPECT_EQ(filesIn(work.path()), std::vector<std::string>{name});
+
+    run = runCli(work.path(), {"extract", imagePath, "--kind", "8x8", "--format", "bdf", "--output", name + ".bdf"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "Saved as: " + shown + ".bdf\n");
+
+    run = runCli(work.path(), {"sheet", imagePath, "--kind", "8x8", "--output", "no\tsuch/" + name});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "Cannot create file \"" + work.path().string() + "/no\\tsuch/" + shown +
+                           "\". No such file or directory\n");
+
+    // A file another process holds exclusively cannot be opened; its name is
+    // in the message.
+    const std::string input = dir.write(name, image.bytes);
+    const int held = open(input.c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    run = runCli(work.path(), {"scan", input});
+    close(held);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "Cannot open file \"" + dir.path().string() + "/" + shown +
+                           "\". Resource temporarily unavailable\n");
+}
+
+// Readers share the file: several runs reading it at once all succeed.
+TEST_F(CliTest, RunsReadingTheSameFileAtOnceAllSucceed) {
+    Bytes large = testing::makeFiller(16 << 20);
+    const Bytes font = testing::makeFont(kFontKinds[1], 3);
+    std::copy(font.begin(), font.end(), large.begin() + 0x1000);
+    const std::string path = dir.write("large.img", large);
+    for (int round = 0; round < 3; ++round) {
+        std::vector<std::unique_ptr<testing::StartedProcess>> runs;
+        for (int i = 0; i < 4; ++i)
+            runs.push_back(std::make_unique<testing::StartedProcess>(GLYPHOSCOPE_CLI,
+                                                                     std::vector<std::string>{"scan", path}, work.path()));
+        for (auto& started : runs) {
+            const testing::ProcessResult run = started->wait();
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(run.out, "8x8 01000\n");
+        }
     }
 }
 

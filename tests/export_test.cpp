@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -305,6 +311,16 @@ void save(const std::string& path, const Bytes& bytes) {
     glyph::saveFileAtomically(path, [&bytes](const ByteSink& sink) { sink(bytes.data(), bytes.size()); });
 }
 
+// A Unix socket's node at `path`; the socket itself is closed.
+void bindSocket(const std::string& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << path;
+    ::close(fd);
+}
+
 size_t openDescriptors() {
     size_t count = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd"))
@@ -329,7 +345,7 @@ protected:
         // Folders a test made read-only must be writable again to be removed.
         std::error_code ignored;
         for (const auto& entry : fs::recursive_directory_iterator(dir_, ignored))
-            if (entry.is_directory())
+            if (entry.is_directory(ignored) && !entry.is_symlink(ignored))
                 fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
         fs::remove_all(dir_, ignored);
     }
@@ -337,12 +353,16 @@ protected:
     std::string path(const std::string& name) const { return dir_ + "/" + name; }
 
     // Every file and folder below dir_ with its content, to show a failed
-    // save changed nothing and left no temporary file behind.
+    // save changed nothing and left no temporary file behind. Links and
+    // special files are recorded as what they are, never opened.
     std::map<std::string, Bytes> snapshot() const {
         std::map<std::string, Bytes> entries;
         for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
             std::string name = entry.path().string();
-            entries[name] = entry.is_directory() ? bytesOf("<folder>") : readFile(name);
+            if (entry.is_symlink()) entries[name] = bytesOf("<link to " + fs::read_symlink(name).string() + ">");
+            else if (entry.is_directory()) entries[name] = bytesOf("<folder>");
+            else if (entry.is_regular_file()) entries[name] = readFile(name);
+            else entries[name] = bytesOf("<special>");
         }
         return entries;
     }
@@ -423,6 +443,7 @@ struct RefusalCase {
     std::function<std::string(const std::string& dir)> prepare;
     const char* reason;
     bool provokedOnlyWithoutRoot;
+    bool targetIsNeverWritten = false;  // the target is the file the save must not write
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
@@ -436,13 +457,20 @@ TEST_P(AtomicSaveRefusal, RefusesBeforeProducingAndChangesNothing) {
     auto before = snapshot();
     size_t descriptors = openDescriptors();
 
+    std::optional<glyph::FileIdentity> neverWritten;
+    struct stat info {};
+    if (c.targetIsNeverWritten && ::stat(target.c_str(), &info) == 0) neverWritten = glyph::FileIdentity::of(info);
+
     bool produced = false;
     std::string message;
     try {
-        glyph::saveFileAtomically(target, [&produced](const ByteSink& sink) {
-            produced = true;
-            sink(reinterpret_cast<const uint8_t*>("new"), 3);
-        });
+        glyph::saveFileAtomically(
+            target,
+            [&produced](const ByteSink& sink) {
+                produced = true;
+                sink(reinterpret_cast<const uint8_t*>("new"), 3);
+            },
+            neverWritten);
     } catch (const GlyphError& e) {
         message = e.what();
     }
@@ -472,14 +500,60 @@ INSTANTIATE_TEST_SUITE_P(Targets, AtomicSaveRefusal,
                                                "MissingFolder",
                                                [](const std::string& dir) { return dir + "/absent/out.png"; },
                                                "No such file or directory", false},
-                                           RefusalCase{"ReadOnlyFolder",
+                                           RefusalCase{"NewFileInReadOnlyFolder",
                                                        [](const std::string& dir) {
                                                            fs::create_directory(dir + "/closed");
-                                                           writeFile(dir + "/closed/out.png", "old");
                                                            fs::permissions(dir + "/closed", fs::perms(0555));
                                                            return dir + "/closed/out.png";
                                                        },
-                                                       "Permission denied", true}),
+                                                       "Permission denied", true},
+                                           RefusalCase{"Fifo",
+                                                       [](const std::string& dir) {
+                                                           ::mkfifo((dir + "/fifo.png").c_str(), 0666);
+                                                           return dir + "/fifo.png";
+                                                       },
+                                                       "Not a regular file", false},
+                                           RefusalCase{"Socket",
+                                                       [](const std::string& dir) {
+                                                           bindSocket(dir + "/socket.png");
+                                                           return dir + "/socket.png";
+                                                       },
+                                                       "Not a regular file", false},
+                                           RefusalCase{"CharacterDevice",
+                                                       [](const std::string&) { return std::string("/dev/null"); },
+                                                       "Not a regular file", false},
+                                           RefusalCase{"LinkToDevice",
+                                                       [](const std::string& dir) {
+                                                           fs::create_symlink("/dev/zero", dir + "/zero.png");
+                                                           return dir + "/zero.png";
+                                                       },
+                                                       "Not a regular file", false},
+                                           RefusalCase{"DanglingLink",
+                                                       [](const std::string& dir) {
+                                                           fs::create_symlink("absent.png", dir + "/dangling.png");
+                                                           return dir + "/dangling.png";
+                                                       },
+                                                       "No such file or directory", false},
+                                           RefusalCase{"LinkLoop",
+                                                       [](const std::string& dir) {
+                                                           fs::create_symlink("loop2.png", dir + "/loop1.png");
+                                                           fs::create_symlink("loop1.png", dir + "/loop2.png");
+                                                           return dir + "/loop1.png";
+                                                       },
+                                                       "Too many levels of symbolic links", false},
+                                           RefusalCase{"TheFileThatMustNotBeWritten",
+                                                       [](const std::string& dir) {
+                                                           writeFile(dir + "/input.img", "input");
+                                                           return dir + "/input.img";
+                                                       },
+                                                       "It is the input file", false, true},
+                                           RefusalCase{"LinkToTheFileThatMustNotBeWritten",
+                                                       [](const std::string& dir) {
+                                                           writeFile(dir + "/input.img", "input");
+                                                           fs::create_symlink("input.img", dir + "/input.png");
+                                                           return dir + "/input.png";
+                                                       },
+                                                       "It is the input file", false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AtomicSave, ProducerExceptionLeavesTheFolderAsItWas) {
@@ -551,6 +625,134 @@ TEST_F(AtomicSave, WriteErrorLeavesTheFolderAsItWas) {
         EXPECT_EQ(snapshot(), before);
         EXPECT_EQ(openDescriptors(), descriptors);
     }
+}
+
+mode_t modeOf(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+}
+
+TEST_F(AtomicSave, ReplacedFileKeepsItsPermissionBitsWhateverTheUmask) {
+    for (mode_t mode : {0600, 0640, 0755, 04750}) {
+        SCOPED_TRACE(mode);
+        writeFile(path("out.bin"), "old");
+        ASSERT_EQ(::chmod(path("out.bin").c_str(), mode), 0);
+        const mode_t previousMask = ::umask(077);
+        save(path("out.bin"), bytesOf("new"));
+        ::umask(previousMask);
+        EXPECT_EQ(readFile(path("out.bin")), bytesOf("new"));
+        EXPECT_EQ(modeOf(path("out.bin")), mode);
+        EXPECT_EQ(snapshot().size(), 1u);
+    }
+}
+
+// The file a link leads to is replaced, in its own folder; the link stays.
+TEST_F(AtomicSave, LinkIsFollowedAndStaysALink) {
+    ASSERT_TRUE(fs::create_directory(path("sub")));
+    writeFile(path("sub/real.bin"), "old");
+    ASSERT_EQ(::chmod(path("sub/real.bin").c_str(), 0600), 0);
+    fs::create_symlink("sub/real.bin", path("link.bin"));
+
+    save(path("link.bin"), bytesOf("new"));
+
+    EXPECT_EQ(fs::read_symlink(path("link.bin")), "sub/real.bin");
+    EXPECT_EQ(readFile(path("sub/real.bin")), bytesOf("new"));
+    EXPECT_EQ(modeOf(path("sub/real.bin")), 0600u);
+    EXPECT_EQ(snapshot().size(), 3u);
+}
+
+// A file with a second name is rewritten in place, so both names keep it;
+// new bytes that cannot fit leave it as it was.
+TEST_F(AtomicSave, HardLinkedFileIsRewrittenInPlace) {
+    writeFile(path("a.bin"), "an older content, longer than the new one");
+    fs::create_hard_link(path("a.bin"), path("b.bin"));
+    struct stat before {};
+    ASSERT_EQ(::stat(path("a.bin").c_str(), &before), 0);
+
+    save(path("a.bin"), bytesOf("new"));
+    struct stat after {};
+    ASSERT_EQ(::stat(path("a.bin").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_nlink, 2u);
+    EXPECT_EQ(readFile(path("b.bin")), bytesOf("new"));
+
+    const Bytes large(200000, 0x5A);
+    const auto kept = snapshot();
+    std::string message;
+    {
+        FileSizeLimit limit(1000);
+        try {
+            save(path("a.bin"), large);
+        } catch (const GlyphError& e) {
+            message = e.what();
+        }
+    }
+    EXPECT_EQ(message, "Stream write error: File too large");
+    EXPECT_EQ(snapshot(), kept);
+}
+
+// What killed saves left: hidden files named after the target, the process
+// and six letters. Only those of this target whose process is gone or that
+// nobody has touched for long go.
+TEST_F(AtomicSave, StaleTemporaryFilesOfTheTargetAreRemoved) {
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string dead = std::to_string(gone), alive = std::to_string(::getppid());
+
+    writeFile(path("out.bin"), "old");
+    const std::vector<std::string> removed = {".out.bin." + dead + ".AbCd12"};
+    const std::vector<std::string> kept = {".out.bin." + alive + ".AbCd12", ".other.bin." + dead + ".AbCd12",
+                                           ".out.bin." + dead + ".AbCd1", "out.bin." + dead + ".AbCd12",
+                                           ".out.bin." + dead + ".AbCd12.png", ".out.bin.x" + dead + ".AbCd12"};
+    for (const auto& name : removed) writeFile(path(name), "left");
+    for (const auto& name : kept) writeFile(path(name), "left");
+    // One of a live process, untouched for an hour.
+    const std::string old = ".out.bin." + alive + ".Old123";
+    writeFile(path(old), "left");
+    const timespec anHourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path(old).c_str(), anHourAgo, 0), 0);
+
+    save(path("out.bin"), bytesOf("new"));
+
+    for (const auto& name : removed) EXPECT_FALSE(fs::exists(path(name))) << name;
+    EXPECT_FALSE(fs::exists(path(old)));
+    for (const auto& name : kept) EXPECT_TRUE(fs::exists(path(name))) << name;
+    EXPECT_EQ(readFile(path("out.bin")), bytesOf("new"));
+}
+
+// While the bytes are produced, the signals that would end the program are
+// caught (to remove the temporary file) and a file-size limit is ignored (so
+// that the write fails); a signal the program ignores stays ignored, and
+// everything is as it was afterwards.
+TEST_F(AtomicSave, SignalsAreTakenOverOnlyWhileSaving) {
+    const auto handlerOf = [](int signal) {
+        struct sigaction action {};
+        ::sigaction(signal, nullptr, &action);
+        return action.sa_handler;
+    };
+    const auto previousInt = ::signal(SIGINT, SIG_IGN);
+    const auto previousTerm = ::signal(SIGTERM, SIG_DFL);
+    const auto previousSize = ::signal(SIGXFSZ, SIG_DFL);
+
+    std::vector<void (*)(int)> during;
+    glyph::saveFileAtomically(path("out.bin"), [&](const ByteSink& sink) {
+        during = {handlerOf(SIGTERM), handlerOf(SIGINT), handlerOf(SIGXFSZ)};
+        sink(reinterpret_cast<const uint8_t*>("new"), 3);
+    });
+    const std::vector<void (*)(int)> afterwards = {handlerOf(SIGTERM), handlerOf(SIGINT), handlerOf(SIGXFSZ)};
+    ::signal(SIGINT, previousInt);
+    ::signal(SIGTERM, previousTerm);
+    ::signal(SIGXFSZ, previousSize);
+
+    ASSERT_EQ(during.size(), 3u);
+    EXPECT_NE(during[0], SIG_DFL);
+    EXPECT_NE(during[0], SIG_IGN);
+    EXPECT_EQ(during[1], SIG_IGN);
+    EXPECT_EQ(during[2], SIG_IGN);
+    EXPECT_EQ(afterwards, (std::vector<void (*)(int)>{SIG_DFL, SIG_IGN, SIG_DFL}));
 }
 
 }  // namespace

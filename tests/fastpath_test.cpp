@@ -52,6 +52,41 @@ TEST(SignatureScan, FindsOverlappingAndNeighbouringMatchesOfEveryKind) {
     EXPECT_EQ(findAllFontSignatures(data), expected);
 }
 
+// Matches of every kind packed close together over many blocks, so that the
+// search holds some back and hands them over in order all along; and a
+// visitor that stops the search gets no more.
+TEST(SignatureScan, HandsOverDenseMatchesInOrderAndStopsWhenTold) {
+    uint32_t state = 11;
+    auto next = [&state] { return (state = state * 1664525u + 1013904223u) >> 8; };
+    Bytes data(1 << 16, 0);
+    for (size_t at = 0; at + 64 < data.size(); at += next() % 48) {
+        const Bytes signature = GetSignatureBySize(kFontKinds[next() % 4].height);
+        std::copy(signature.begin(), signature.end(), data.begin() + long(at));
+    }
+    const std::vector<SignatureMatch> expected = plainSignatureScan(data);
+    ASSERT_GT(expected.size(), 1000u);
+    std::vector<size_t> kindsSeen(kFontKinds.size());
+    for (const SignatureMatch& match : expected) ++kindsSeen[match.kind];
+    for (size_t count : kindsSeen) ASSERT_GT(count, 0u);
+
+    std::vector<SignatureMatch> visited;
+    forEachFontSignature(data, [&visited](const SignatureMatch& match) {
+        visited.push_back(match);
+        return true;
+    });
+    EXPECT_EQ(visited, expected);
+
+    for (size_t stopAfter : {size_t{1}, size_t{7}, expected.size() / 2}) {
+        SCOPED_TRACE(stopAfter);
+        visited.clear();
+        forEachFontSignature(data, [&](const SignatureMatch& match) {
+            visited.push_back(match);
+            return visited.size() < stopAfter;
+        });
+        EXPECT_EQ(visited, std::vector<SignatureMatch>(expected.begin(), expected.begin() + long(stopAfter)));
+    }
+}
+
 bool isInk(const Bitmap& sheet, int x, int y) {
     const uint8_t* p = sheet.row(y) + 3 * x;
     EXPECT_TRUE((p[0] == 0 && p[1] == 0 && p[2] == 0) || (p[0] == 255 && p[1] == 255 && p[2] == 255))

@@ -2,6 +2,7 @@
 
 #include "base/errors.h"
 #include "base/hextext.h"
+#include "base/printable.h"
 #include "font/fontkind.h"
 #include "font/signature.h"
 #include "testfiles.h"
@@ -186,6 +187,27 @@ TEST(HexText, TrimRemovesCodesUpTo32Only) {
     EXPECT_EQ(trimControls("\x01\x1F 1 2 \n"), "1 2");
     EXPECT_EQ(trimControls("\xC2\xA0" "1"), "\xC2\xA0" "1");  // a no-break space is not trimmed
     EXPECT_EQ(trimControls("   "), "");
+}
+
+// File names reach the terminal in messages: nothing in them may act on it.
+TEST(Printable, EscapesControlsAndBytesThatAreNotUtf8) {
+    struct Case {
+        std::string text, printed;
+    };
+    const Case cases[] = {
+        {"/tmp/font_8_001A2.png", "/tmp/font_8_001A2.png"},
+        {"line\nbreak\ttab\rreturn", "line\\nbreak\\ttab\\rreturn"},
+        {"back\\slash", "back\\\\slash"},
+        {std::string("nul\0byte", 8), "nul\\x00byte"},
+        {"\x1B[31mred\x7F", "\\x1B[31mred\\x7F"},
+        {"16\u00D732 caf\u00E9 \u20AC \U0001F600", "16\u00D732 caf\u00E9 \u20AC \U0001F600"},  // printable UTF-8 stays
+        {"\xC2\x9B" "2J", "\\xC2\\x9B2J"},                      // U+009B, the C1 CSI
+        {"latin1 \xE9t\xE9", "latin1 \\xE9t\\xE9"},             // not UTF-8
+        {"cut \xE2\x82", "cut \\xE2\\x82"},                     // a sequence cut short
+        {"overlong \xC0\xAF", "overlong \\xC0\\xAF"},
+        {"surrogate \xED\xA0\x80", "surrogate \\xED\\xA0\\x80"},
+    };
+    for (const Case& t : cases) EXPECT_EQ(escapeControls(t.text), t.printed) << t.printed;
 }
 
 }  // namespace

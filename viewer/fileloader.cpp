@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "base/errors.h"
+#include "base/uniquefd.h"
 
 namespace glyph {
 
@@ -20,20 +21,6 @@ bool fileExists(const std::string& path) {
 }
 
 namespace {
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 struct ReadResult {
     size_t done;
@@ -58,16 +45,19 @@ ReadResult readFully(int fd, ByteBuffer& buffer) {
 
 }  // namespace
 
-void loadFile(const std::string& path, ByteBuffer& data) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (file.get() < 0) throw GlyphError(cannotOpenFileText(path, errno));
-    if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) throw GlyphError(cannotOpenFileText(path, errno));
+void loadFile(const std::string& path, ByteBuffer& data, std::optional<FileIdentity>* identity) {
+    UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file) throw GlyphError(cannotOpenFileText(path, errno));
+    // Shared: readers do not shut each other out, a writer holding the file
+    // exclusively does.
+    if (::flock(file.get(), LOCK_SH | LOCK_NB) != 0) throw GlyphError(cannotOpenFileText(path, errno));
 
     struct stat info;
     if (::fstat(file.get(), &info) != 0) throw GlyphError(cannotOpenFileText(path, errno));
     // The name may have been swapped for something else since it was checked.
     if (!S_ISREG(info.st_mode)) throw GlyphError(cannotOpenFileText(path, EINVAL));
     if (info.st_size >= kMaxFileSize) throw GlyphError(kRangeCheckError);
+    if (identity) *identity = FileIdentity::of(info);
     if (info.st_size == 0) {
         data = ByteBuffer();
         throw GlyphError(kRangeCheckError);

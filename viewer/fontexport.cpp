@@ -15,7 +15,8 @@ void extractFont(const Viewer& viewer, FontFormat format, const std::string& pat
     // there has been one.
     const FontKind* kind = fontKindByHeight(viewer.fontHeight());
     if (!kind || viewer.sheet().empty()) throw GlyphError(kNoFontShown);
-    saveFileAtomically(path, [&](const ByteSink& sink) { writeFont(format, *kind, viewer.symbols(), sink); });
+    saveFileAtomically(path, [&](const ByteSink& sink) { writeFont(format, *kind, viewer.symbols(), sink); },
+                       viewer.inputFile());
 }
 
 }  // namespace glyph

@@ -14,9 +14,9 @@ inline constexpr const char* kNoFontShown = "There is no font on display to extr
 // directory: "font_16_0ACE2.psf".
 std::string fontFileNameFor(const Viewer& viewer, FontFormat format);
 
-// Writes the glyphs of the last rendering in `format` as `path`, replacing
-// the file atomically like the sheet's PNG. Throws GlyphError with
-// kNoFontShown before the first rendering, and whatever the save throws.
+// Writes the glyphs of the last rendering in `format` as `path`, saved like
+// the sheet's PNG and never over the file the viewer read. Throws GlyphError
+// with kNoFontShown before the first rendering, and whatever the save throws.
 void extractFont(const Viewer& viewer, FontFormat format, const std::string& path);
 
 }  // namespace glyph

@@ -65,7 +65,7 @@ bool Viewer::takeOffset() {
     return true;
 }
 
-void Viewer::LoadData() { loadFile(screen_.filePathText(), FData); }
+void Viewer::LoadData() { loadFile(screen_.filePathText(), FData, &FInputFile); }
 
 void Viewer::ResetOffset() {
     screen_.setOffsetText("");
@@ -184,7 +184,7 @@ void Viewer::SaveImageAs(const std::string& path) {
     DrawPending();
     // No PNG can hold a picture without pixels.
     if (FSheet.empty()) throw GlyphError(kEmptySheet);
-    saveFileAtomically(path, [this](const ByteSink& sink) { writePng(FSheet, sink); });
+    saveFileAtomically(path, [this](const ByteSink& sink) { writePng(FSheet, sink); }, FInputFile);
     screen_.setStatusText(kGlyphPanel, "Saved as: " + path);
 }
 

@@ -5,8 +5,10 @@
 // leaving every earlier change in place; fixed messages go to the screen.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "base/fileidentity.h"
 #include "render/bitmap.h"
 #include "font/fontkind.h"
 #include "font/glyphs.h"
@@ -57,6 +59,7 @@ public:
     // current directory, or as `path`; the name goes into the glyph panel.
     // The name carries the kind and offset the sheet was drawn from, which
     // the state no longer shows after a reset or a failed rendering.
+    // The file that was read is never written: that save fails.
     void SaveImage();
     void SaveImageAs(const std::string& path);
 
@@ -66,6 +69,8 @@ public:
     const ByteBuffer& data() const { return FData; }
     const TFontSymbols& symbols() const { return FSymbols; }
     const Bitmap& sheet() const { return FSheet; }
+    // The file last read for display, which no save may replace.
+    const std::optional<FileIdentity>& inputFile() const { return FInputFile; }
 
 private:
     // The kind FFontHeight names; before the first display, the kind of none.
@@ -83,6 +88,8 @@ private:
     int32_t FOffset = 0;
     int32_t FScale = 0;
     ByteBuffer FData;
+    // Kept when the path changes: the sheet on display still comes from it.
+    std::optional<FileIdentity> FInputFile;
     TFontSymbols FSymbols;
     Bitmap FSheet;    // the picture on display; empty until the first rendering
     int32_t sheetFontHeight_ = 0;  // what FSheet was drawn from

@@ -1,0 +1,16 @@
+#pragma once
+// Text made safe for a terminal: a file name may hold line breaks, escape
+// sequences or bytes that are no UTF-8 at all.
+
+#include <string>
+#include <string_view>
+
+namespace glyph {
+
+// `text` with every byte a terminal could act on written out: \t, \n and \r
+// as such, a backslash doubled, the other control characters (below 0x20,
+// 0x7F and the C1 controls U+0080..U+009F) and every byte that is not part
+// of well-formed UTF-8 as \xHH. Printable UTF-8, "×" included, is kept.
+std::string escapeControls(std::string_view text);
+
+}  // namespace glyph

@@ -1,0 +1,483 @@
+// Saving against hostile targets, signals and limits, through each way the
+// program saves: the window's (the viewer's save) and the command line's
+// sheet and extract. Every case must give its text and leave every file it
+// was not asked to write as it was, and no temporary file anywhere.
+
+#include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <thread>
+
+#include "base/errors.h"
+#include "fakescreen.h"
+#include "oscases.h"
+#include "processrun.h"
+#include "sanitizers.h"
+#include "testfiles.h"
+#include "viewer/viewer.h"
+
+namespace glyph {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+using testing::TempDir;
+
+// Filler, then an 8x8 font at 0x1A2.
+Bytes makeImage() {
+    Bytes image = testing::makeFiller(0x1A2);
+    const Bytes font = testing::makeFont(kFontKinds[1], 21);
+    image.insert(image.end(), font.begin(), font.end());
+    return image;
+}
+
+const Bytes kOldBytes = {'o', 'l', 'd'};
+
+enum class SaveWay { Window, Sheet, Extract };
+
+std::string nameOf(SaveWay way) {
+    switch (way) {
+        case SaveWay::Window: return "the window's save";
+        case SaveWay::Sheet: return "sheet";
+        case SaveWay::Extract: return "extract";
+    }
+    return "?";
+}
+
+// The first bytes of what each way writes: a PNG, or a PSF 2 font.
+Bytes magicOf(SaveWay way) {
+    return way == SaveWay::Extract ? Bytes{0x72, 0xB5, 0x4A, 0x86} : Bytes{0x89, 'P', 'N', 'G'};
+}
+
+bool holdsNewBytes(const fs::path& file, SaveWay way) {
+    const Bytes bytes = testing::readFile(file);
+    const Bytes magic = magicOf(way);
+    return bytes.size() > magic.size() && std::equal(magic.begin(), magic.end(), bytes.begin());
+}
+
+std::vector<std::string> commandLineOf(SaveWay way, const std::string& input, const std::string& target) {
+    if (way == SaveWay::Sheet) return {"sheet", input, "--kind", "8x8", "--output", target};
+    return {"extract", input, "--kind", "8x8", "--format", "psf", "--output", target};
+}
+
+// Saves the 8x8 font of `input` as `target` and returns what the user was
+// told: "" when it saved and said so. The window's way runs the viewer in a
+// child process, the command line runs as a program; both as nobody when
+// `asNobody` and the test runs as root.
+std::string saveThrough(SaveWay way, const std::string& input, const std::string& target, bool asNobody) {
+    testing::Watchdog watchdog(120);  // a save that opened a FIFO would hang here
+    if (way == SaveWay::Window) {
+        return testing::inChild(asNobody, [&] {
+            testing::FakeScreen screen;
+            screen.path = input;
+            Viewer viewer(screen);
+            if (!viewer.ShowFont()) return std::string("<no sheet>");
+            try {
+                viewer.SaveImageAs(target);
+            } catch (const GlyphError& error) {
+                return std::string(error.what());
+            }
+            const std::string& panel = screen.status[kGlyphPanel];
+            return panel == "Saved as: " + target ? std::string() : "<panel> " + panel;
+        });
+    }
+    const testing::ProcessResult run =
+        testing::runProcess(GLYPHOSCOPE_CLI, commandLineOf(way, input, target), fs::path(input).parent_path(),
+                            asNobody ? testing::BeforeExec(testing::nobodyWhenRoot) : testing::BeforeExec());
+    if (run.status == 0) return run.out == "Saved as: " + target + "\n" ? "" : "<out> " + run.out;
+    if (run.status == 1 && run.out.empty() && !run.err.empty() && run.err.back() == '\n')
+        return run.err.substr(0, run.err.size() - 1);
+    return "<status " + std::to_string(run.status) + "> " + run.err;
+}
+
+// Who saves: root, or an ordinary user (nobody when the test runs as root,
+// the user running the test otherwise).
+struct Saver {
+    bool root;
+    uid_t uid;
+    gid_t gid;
+};
+
+std::vector<Saver> saversHere() {
+    if (::geteuid() == 0) return {{true, 0, 0}, {false, testing::kNobody, testing::kNobody}};
+    return {{false, ::geteuid(), ::getegid()}};
+}
+
+// A folder anybody may write, holding the input: tos.img, root's (or the
+// user's) file that everybody may read.
+class World {
+public:
+    World() {
+        fs::permissions(dir_.path(), fs::perms(0755));
+        fs::create_directory(folder_);
+        fs::permissions(folder_, fs::perms(0777));
+        input_ = dir_.write("w/tos.img", makeImage());
+        fs::permissions(input_, fs::perms(0644));
+    }
+    const fs::path& folder() const { return folder_; }
+    const std::string& input() const { return input_; }
+
+private:
+    TempDir dir_;
+    fs::path folder_ = dir_ / "w";
+    std::string input_;
+};
+
+// A file of `owner` with the old bytes and `mode`.
+std::string oldFile(const fs::path& path, uid_t owner, gid_t group, fs::perms mode = fs::perms(0644)) {
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(kOldBytes.data()), std::streamsize(kOldBytes.size()));
+    }
+    fs::permissions(path, mode);
+    EXPECT_EQ(::lchown(path.c_str(), owner, group), 0) << path;
+    return path.string();
+}
+
+struct stat statOf(const fs::path& path) {
+    struct stat info {};
+    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+    return info;
+}
+
+struct TargetCase {
+    const char* what;
+    // Makes the target in the folder, for `saver`, and returns its path.
+    std::function<std::string(const fs::path& folder, const Saver& saver)> make;
+    // Why root and an ordinary user are refused; empty when the save goes through.
+    std::string refusedForRoot, refusedForUser;
+    // The names in the folder a save changes (or makes); everything else stays.
+    std::set<std::string> changed;
+    // What else must hold after a save that went through.
+    std::function<void(const fs::path& folder, const Saver& saver)> afterSave;
+    bool needsRoot = false;  // it needs a file of another user
+};
+
+const std::string kNotRegular = kNotARegularFile;
+const std::string kInput = kIsTheInputFile;
+const std::string kDenied = "Permission denied";
+
+std::vector<TargetCase> targetCases() {
+    const auto nothingMore = [](const fs::path&, const Saver&) {};
+    return {
+        {"character device", [](const fs::path&, const Saver&) { return std::string("/dev/null"); }, kNotRegular,
+         kNotRegular, {}, nothingMore},
+        {"FIFO",
+         [](const fs::path& folder, const Saver&) {
+             EXPECT_EQ(::mkfifo((folder / "fifo.png").c_str(), 0666), 0);
+             return (folder / "fifo.png").string();
+         },
+         kNotRegular, kNotRegular, {}, nothingMore},
+        {"socket",
+         [](const fs::path& folder, const Saver&) {
+             const int fd = testing::bindSocket(folder / "socket.png");
+             EXPECT_GE(fd, 0);
+             ::close(fd);  // the socket's node stays
+             return (folder / "socket.png").string();
+         },
+         kNotRegular, kNotRegular, {}, nothingMore},
+        {"folder",
+         [](const fs::path& folder, const Saver&) {
+             fs::create_directory(folder / "sub.png");
+             return (folder / "sub.png").string();
+         },
+         "Is a directory", "Is a directory", {}, nothingMore},
+        {"link to a file: the file is replaced, the link stays",
+         [](const fs::path& folder, const Saver& saver) {
+             oldFile(folder / "real.png", saver.uid, saver.gid);
+             fs::create_symlink("real.png", folder / "link.png");
+             return (folder / "link.png").string();
+         },
+         "", "", {"real.png"},
+         [](const fs::path& folder, const Saver&) {
+             EXPECT_TRUE(fs::is_symlink(folder / "link.png"));
+             EXPECT_EQ(fs::read_symlink(folder / "link.png"), "real.png");
+         }},
+        {"link to a device",
+         [](const fs::path& folder, const Saver&) {
+             fs::create_symlink("/dev/null", folder / "device.png");
+             return (folder / "device.png").string();
+         },
+         kNotRegular, kNotRegular, {}, nothingMore},
+        {"dangling link: nothing is created where it points",
+         [](const fs::path& folder, const Saver&) {
+             fs::create_symlink("missing.png", folder / "dangling.png");
+             return (folder / "dangling.png").string();
+         },
+         "No such file or directory", "No such file or directory", {}, nothingMore},
+        {"hard-linked file: written in place, both names keep it",
+         [](const fs::path& folder, const Saver& saver) {
+             oldFile(folder / "hard.png", saver.uid, saver.gid);
+             fs::create_hard_link(folder / "hard.png", folder / "hard2.png");
+             return (folder / "hard.png").string();
+         },
+         "", "", {"hard.png", "hard2.png"},
+         [](const fs::path& folder, const Saver&) {
+             const struct stat one = statOf(folder / "hard.png"), two = statOf(folder / "hard2.png");
+             EXPECT_EQ(one.st_ino, two.st_ino);
+             EXPECT_EQ(one.st_nlink, 2u);
+         }},
+        {"0600 file keeps its mode and owner",
+         [](const fs::path& folder, const Saver& saver) {
+             return oldFile(folder / "private.png", saver.uid, saver.gid, fs::perms(0600));
+         },
+         "", "", {"private.png"},
+         [](const fs::path& folder, const Saver& saver) {
+             const struct stat info = statOf(folder / "private.png");
+             EXPECT_EQ(info.st_mode & 07777, 0600u);
+             EXPECT_EQ(info.st_uid, saver.uid);
+             EXPECT_EQ(info.st_gid, saver.gid);
+         }},
+        {"another user's file: root keeps its owner, a user may not write it",
+         [](const fs::path& folder, const Saver& saver) {
+             const uid_t other = saver.root ? testing::kNobody : 0;
+             return oldFile(folder / "theirs.png", other, other);
+         },
+         "", kDenied, {"theirs.png"},
+         [](const fs::path& folder, const Saver&) {
+             const struct stat info = statOf(folder / "theirs.png");
+             EXPECT_EQ(info.st_uid, testing::kNobody);
+             EXPECT_EQ(info.st_gid, testing::kNobody);
+             EXPECT_EQ(info.st_mode & 07777, 0644u);
+         },
+         true},
+        {"file without write permission, for root too",
+         [](const fs::path& folder, const Saver& saver) {
+             return oldFile(folder / "readonly.png", saver.uid, saver.gid, fs::perms(0444));
+         },
+         kDenied, kDenied, {}, nothingMore},
+        {"writable file in a folder that takes no new file: written in place",
+         [](const fs::path& folder, const Saver& saver) {
+             fs::create_directory(folder / "closed");
+             const std::string target = oldFile(folder / "closed" / "mine.png", saver.uid, saver.gid);
+             fs::permissions(folder / "closed", fs::perms(0555));
+             return target;
+         },
+         "", "", {"closed/mine.png"},
+         [](const fs::path& folder, const Saver& saver) {
+             const struct stat info = statOf(folder / "closed" / "mine.png");
+             EXPECT_EQ(info.st_uid, saver.uid);
+             EXPECT_EQ(info.st_mode & 07777, 0644u);
+         }},
+        {"new file", [](const fs::path& folder, const Saver&) { return (folder / "new.png").string(); }, "", "",
+         {"new.png"}, nothingMore},
+        {"the input itself", [](const fs::path& folder, const Saver&) { return (folder / "tos.img").string(); },
+         kInput, kInput, {}, nothingMore},
+        {"a link to the input",
+         [](const fs::path& folder, const Saver&) {
+             fs::create_symlink("tos.img", folder / "input.png");
+             return (folder / "input.png").string();
+         },
+         kInput, kInput, {}, nothingMore},
+        {"a hard link to the input",
+         [](const fs::path& folder, const Saver&) {
+             fs::create_hard_link(folder / "tos.img", folder / "alias.png");
+             return (folder / "alias.png").string();
+         },
+         kInput, kInput, {}, nothingMore},
+    };
+}
+
+std::string relativeName(const fs::path& folder, const std::string& entry) {
+    return fs::path(entry).lexically_relative(folder).string();
+}
+
+TEST(BadSave, EveryKindOfTargetThroughEveryWayOfSaving) {
+    for (const Saver& saver : saversHere()) {
+        for (const TargetCase& t : targetCases()) {
+            if (t.needsRoot && ::geteuid() != 0) continue;
+            for (SaveWay way : {SaveWay::Window, SaveWay::Sheet, SaveWay::Extract}) {
+                SCOPED_TRACE(std::string(t.what) + ", " + nameOf(way) + (saver.root ? ", as root" : ", as a user"));
+                World world;
+                const std::string target = t.make(world.folder(), saver);
+                const auto before = testing::snapshot(world.folder());
+                const std::string refused = saver.root ? t.refusedForRoot : t.refusedForUser;
+
+                const std::string told = saveThrough(way, world.input(), target, !saver.root);
+
+                const auto after = testing::snapshot(world.folder());
+                if (!refused.empty()) {
+                    EXPECT_EQ(told, "Cannot create file \"" + target + "\". " + refused);
+                    EXPECT_EQ(after, before);
+                } else {
+                    EXPECT_EQ(told, "");
+                    for (const auto& [entry, what] : after) {
+                        const std::string name = relativeName(world.folder(), entry);
+                        if (t.changed.count(name)) {
+                            EXPECT_TRUE(holdsNewBytes(entry, way)) << name;
+                        } else {
+                            EXPECT_EQ(before.count(entry) ? before.at(entry) : "<new>", what) << name;
+                        }
+                    }
+                    for (const auto& [entry, what] : before) EXPECT_TRUE(after.count(entry)) << entry << " is gone";
+                    t.afterSave(world.folder(), saver);
+                }
+                EXPECT_TRUE(fs::is_character_file("/dev/null"));
+                EXPECT_EQ(testing::readFile(world.input()), makeImage());
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------- signals
+
+// Waits until `pid` writes its temporary file in `folder`: one it has open
+// there, and when `named`, one the folder lists. False when the process ends
+// first or takes a minute.
+bool waitForTemporaryFile(pid_t pid, const fs::path& folder, bool named) {
+    const std::string prefix = folder.string() + "/";
+    const fs::path descriptors = "/proc/" + std::to_string(pid) + "/fd";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::error_code error;
+        bool open = false;
+        for (const auto& entry : fs::directory_iterator(descriptors, error)) {
+            std::error_code ignored;
+            open = open || fs::read_symlink(entry.path(), ignored).string().rfind(prefix, 0) == 0;
+        }
+        if (error) return false;
+        bool listed = !named;
+        for (const auto& entry : fs::directory_iterator(folder))
+            listed = listed || entry.path().filename().string().rfind(".font.png.", 0) == 0;
+        if (open && listed) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+// The program without /proc, where files cannot be made without a name and
+// the save falls back to a named temporary file. Needs root and a mount
+// namespace of its own.
+void withoutProc() {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::umount2("/proc", MNT_DETACH) != 0)
+        ::_exit(126);
+}
+
+// AddressSanitizer finds the stack through /proc: without it, it reports
+// errors that are not there as soon as an exception is thrown.
+bool canRunWithoutProc() {
+    return ::geteuid() == 0 && !testing::kAddressSanitizer && testing::inChild(false, [] {
+               withoutProc();
+               return std::string(::access("/proc/self/fd", F_OK) == 0 ? "still there" : "gone");
+           }) == "gone";
+}
+
+// A sheet large enough that writing it takes a good part of a second.
+constexpr const char* kLargeScale = "60";
+
+class SaveSignals : public ::testing::Test {
+protected:
+    void SetUp() override { freshTarget(); }
+
+    // An empty output folder but for the old file, for each case.
+    void freshTarget() {
+        fs::remove_all(out);
+        fs::create_directory(out);
+        target = oldFile(out / "font.png", ::geteuid(), ::getegid());
+    }
+
+    // Starts the large save; `setUp` prepares its process. It starts with
+    // the signals at their default action, as from a terminal, whatever this
+    // test inherited (a background job ignores SIGINT), and a signal that
+    // dumps core does not: the dump is not what is tested.
+    std::unique_ptr<testing::StartedProcess> startSave(const testing::BeforeExec& setUp = {}) {
+        return std::make_unique<testing::StartedProcess>(
+            GLYPHOSCOPE_CLI,
+            std::vector<std::string>{"sheet", input, "--kind", "8x8", "--scale", kLargeScale, "--output", target},
+            dir.path(), [setUp] {
+                for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::signal(signal, SIG_DFL);
+                sigset_t none;
+                ::sigemptyset(&none);
+                ::sigprocmask(SIG_SETMASK, &none, nullptr);
+                const rlimit noCore{0, 0};
+                ::setrlimit(RLIMIT_CORE, &noCore);
+                if (setUp) setUp();
+            });
+    }
+
+    TempDir dir;
+    std::string input = dir.write("tos.img", makeImage());
+    fs::path out = dir / "out";
+    std::string target;
+};
+
+TEST_F(SaveSignals, SignalMidSaveLeavesTheOldFileAndNoTemporaryFile) {
+    struct Case {
+        int signal;
+        bool namedTemporary;  // without /proc
+    };
+    std::vector<Case> cases;
+    for (bool named : {false, true})
+        for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGKILL}) cases.push_back({signal, named});
+    const bool namedPossible = canRunWithoutProc();
+
+    for (const Case& t : cases) {
+        if (t.namedTemporary && !namedPossible) continue;
+        SCOPED_TRACE(std::string(strsignal(t.signal)) + (t.namedTemporary ? ", named temporary file" : ""));
+        freshTarget();
+        const auto before = testing::snapshot(out);
+        auto save = startSave(t.namedTemporary ? testing::BeforeExec(withoutProc) : testing::BeforeExec());
+        ASSERT_TRUE(waitForTemporaryFile(save->pid(), out, t.namedTemporary));
+        ASSERT_EQ(::kill(save->pid(), t.signal), 0);
+        const testing::ProcessResult result = save->wait();
+        EXPECT_EQ(result.signal, t.signal) << result.status << " " << result.err;
+
+        auto after = testing::snapshot(out);
+        if (t.signal == SIGKILL && t.namedTemporary) {
+            // Nothing can clean up after SIGKILL: what it leaves is hidden,
+            // and the next save of the same file removes it.
+            ASSERT_EQ(after.size(), 2u);
+            const std::string left = fs::path(after.begin()->first).filename();
+            EXPECT_EQ(left.rfind(".font.png." + std::to_string(save->pid()) + ".", 0), 0u) << left;
+            EXPECT_EQ(after.rbegin()->second, before.begin()->second);
+
+            testing::ProcessResult next = testing::runProcess(
+                GLYPHOSCOPE_CLI, {"sheet", input, "--kind", "8x8", "--output", target}, dir.path());
+            EXPECT_EQ(next.status, 0) << next.err;
+            after = testing::snapshot(out);
+            EXPECT_EQ(after.size(), 1u);
+            EXPECT_TRUE(holdsNewBytes(target, SaveWay::Sheet));
+        } else {
+            EXPECT_EQ(after, before);
+        }
+    }
+}
+
+// A file-size limit: the write fails, the save reports it and cleans up,
+// instead of the process being killed by SIGXFSZ.
+TEST_F(SaveSignals, FileSizeLimitFailsTheSaveCleanly) {
+    const bool namedPossible = canRunWithoutProc();
+    for (bool named : {false, true}) {
+        if (named && !namedPossible) continue;
+        SCOPED_TRACE(named ? "named temporary file" : "unnamed temporary file");
+        freshTarget();
+        const auto before = testing::snapshot(out);
+        auto save = startSave([named] {
+            if (named) withoutProc();
+            const rlimit limit{64 * 1024, RLIM_INFINITY};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+        });
+        const testing::ProcessResult result = save->wait();
+        EXPECT_EQ(result.signal, 0);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, "Stream write error: File too large\n");
+        EXPECT_EQ(testing::snapshot(out), before);
+    }
+}
+
+}  // namespace
+}  // namespace glyph

@@ -1,0 +1,92 @@
+#include "oscases.h"
+
+#include <grp.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <exception>
+
+#include "testfiles.h"
+
+namespace glyph::testing {
+
+namespace fs = std::filesystem;
+
+bool becomeNobody() { return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0; }
+
+void nobodyWhenRoot() {
+    if (::geteuid() == 0 && !becomeNobody()) ::_exit(126);
+}
+
+std::string inChild(bool asNobody, const std::function<std::string()>& body) {
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) return "<no pipe>";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pipeEnds[0]);
+        if (asNobody && ::geteuid() == 0 && !becomeNobody()) ::_exit(3);
+        std::string result;
+        try {
+            result = body();
+        } catch (const std::exception& error) {
+            result = std::string("<exception> ") + error.what();
+        }
+        const bool written = ::write(pipeEnds[1], result.data(), result.size()) == ssize_t(result.size());
+        ::_exit(written ? 0 : 4);
+    }
+    ::close(pipeEnds[1]);
+    std::string result;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) result.append(buffer, size_t(got));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "<child ended with status " + std::to_string(status) + ">";
+    return result;
+}
+
+Watchdog::Watchdog(unsigned seconds) { ::alarm(seconds); }
+Watchdog::~Watchdog() { ::alarm(0); }
+
+std::map<std::string, std::string> snapshot(const fs::path& folder) {
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const fs::file_status status = entry.symlink_status();
+        std::string what = std::to_string(static_cast<int>(status.type())) + " " +
+                           std::to_string(static_cast<int>(status.permissions()));
+        if (fs::is_symlink(status)) {
+            what += " -> " + fs::read_symlink(entry.path()).string();
+        } else if (fs::is_regular_file(status)) {
+            struct stat info {};
+            ::lstat(entry.path().c_str(), &info);
+            what += " owner " + std::to_string(info.st_uid) + ":" + std::to_string(info.st_gid);
+            const uintmax_t size = fs::file_size(entry.path());
+            what += " " + std::to_string(size);
+            if (size <= (1u << 20)) {
+                const std::vector<uint8_t> bytes = readFile(entry.path());
+                what += " " + std::string(bytes.begin(), bytes.end());
+            }
+        }
+        entries[entry.path().string()] = what;
+    }
+    return entries;
+}
+
+int bindSocket(const fs::path& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        if (fd >= 0) ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace glyph::testing
