@@ -280,7 +280,9 @@ bool TfrmMain::guarded(Handler&& handler) noexcept {
 }
 
 void TfrmMain::btnShowClick() {
-    guarded([this] { viewer_.ShowFont(); });
+    const ShowRequest request{localFileName(edtFilePath->text()), fontKindAt(cbFontType->currentIndex()),
+                              edtOffset->text().toStdString()};
+    guarded([&] { viewer_.ShowFont(request); });
 }
 
 void TfrmMain::btnBrowseClick() {
@@ -309,13 +311,7 @@ void TfrmMain::imgMainMouseDown(Qt::MouseButton button, int x, int y) {
     guarded([&] { viewer_.PickGlyph(x, y); });
 }
 
-// ---- What the viewer sees of the window ---------------------------------------
-
-std::string TfrmMain::filePathText() const { return localFileName(edtFilePath->text()); }
-
-int TfrmMain::selectedFontItem() const { return cbFontType->currentIndex(); }
-
-std::string TfrmMain::offsetText() const { return edtOffset->text().toStdString(); }
+// ---- What the viewer shows ---------------------------------------------------
 
 void TfrmMain::setOffsetText(const std::string& text) { edtOffset->setText(fromStd(text)); }
 

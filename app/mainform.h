@@ -43,10 +43,7 @@ public:
     void showFile(const QString& shownName);
     MessageBoxes& messageBoxes() { return messages_; }
 
-    // What the viewer reads from and writes to the window.
-    std::string filePathText() const override;
-    int selectedFontItem() const override;
-    std::string offsetText() const override;
+    // What the viewer shows in the window.
     void setOffsetText(const std::string& text) override;
     void setStatusText(StatusPanel panel, const std::string& text) override;
     void showSheet(const Bitmap& sheet) override;

@@ -20,12 +20,14 @@ std::string expandFileName(const std::string& path) {
     return absolute.lexically_normal().string();
 }
 
-static std::string fileErrorText(const char* prefix, const std::string& path, const std::string& reason) {
-    return std::string(prefix) + "\"" + expandFileName(path) + "\". " + reason;
+std::string withSystemReason(const char* error, int code) { return std::string(error) + ": " + systemMessage(code); }
+
+static std::string fileErrorText(const char* beginning, const std::string& path, const std::string& reason) {
+    return beginning + expandFileName(path) + "\". " + reason;
 }
 
 std::string cannotOpenFileText(const std::string& path, int code) {
-    return fileErrorText("Cannot open file ", path, systemMessage(code));
+    return fileErrorText(kCannotOpenFile, path, systemMessage(code));
 }
 
 std::string cannotCreateFileText(const std::string& path, int code) {
@@ -33,7 +35,7 @@ std::string cannotCreateFileText(const std::string& path, int code) {
 }
 
 std::string cannotCreateFileText(const std::string& path, const std::string& reason) {
-    return fileErrorText("Cannot create file ", path, reason);
+    return fileErrorText(kCannotCreateFile, path, reason);
 }
 
 }  // namespace glyph

@@ -1,23 +1,14 @@
 #pragma once
-// The error texts every layer raises. A failure is a GlyphError carrying the
-// exact text the user sees; fixed user messages are not errors (see viewer/).
+// How every layer fails: a GlyphError carrying the exact text the user sees,
+// one of those in texts.h or one built here around a path or the system's
+// reason. Fixed user messages are not errors.
 
 #include <stdexcept>
 #include <string>
 
+#include "base/texts.h"
+
 namespace glyph {
-
-inline constexpr const char* kRangeCheckError = "Range check error";
-inline constexpr const char* kIntegerOverflow = "Integer overflow";
-inline constexpr const char* kDivisionByZero = "Division by zero";
-inline constexpr const char* kOutOfMemory = "Out of memory";
-inline constexpr const char* kStreamReadError = "Stream read error";
-inline constexpr const char* kStreamWriteError = "Stream write error";
-inline constexpr const char* kEmptySheet = "The sheet is empty: there is nothing to save";
-
-// Reasons a save refuses its target that the system has no message for.
-inline constexpr const char* kNotARegularFile = "Not a regular file";
-inline constexpr const char* kIsTheInputFile = "It is the input file";
 
 class GlyphError : public std::runtime_error {
 public:
@@ -27,6 +18,10 @@ public:
 // The operating system's text for errno `code`, with trailing spaces, line
 // breaks and full stops removed.
 std::string systemMessage(int code);
+
+// "Stream read error: MESSAGE" and the like: `error` with the system's text
+// for errno `code`.
+std::string withSystemReason(const char* error, int code);
 
 // "Cannot open file "PATH". MESSAGE" and its sibling for creation; PATH is
 // expanded against the current directory.

@@ -11,7 +11,7 @@
 
 namespace glyph::cli {
 
-enum class Command { Help, Scan, Sheet, Extract, Text };
+enum class Command { Help, Version, Scan, Sheet, Extract, Text };
 
 struct Arguments {
     Command command = Command::Help;
@@ -31,7 +31,5 @@ struct ParsedArguments {
 
 ParsedArguments parseArguments(const std::vector<std::string>& words);
 
-extern const char* const kUsage;
-extern const char* const kHelp;
 
 }  // namespace glyph::cli

@@ -5,54 +5,50 @@
 
 #include "base/hextext.h"
 #include "base/printable.h"
+#include "base/texts.h"
 #include "cli/glyphtext.h"
 #include "font/signature.h"
 #include "viewer/fileloader.h"
 #include "viewer/fontexport.h"
-#include "viewer/messages.h"
 #include "viewer/viewer.h"
 
 namespace glyph::cli {
 
 namespace {
 
-// The window's controls as the command line fills them; the first fixed
-// message and the status texts are kept for reporting.
-class CliScreen : public ViewerScreen {
+// The command line shows nothing of the viewer's pictures and panels; it
+// keeps the fixed message a command ended with, to print it.
+class MessageScreen : public ViewerScreen {
 public:
-    explicit CliScreen(const Arguments& arguments)
-        : path_(arguments.file),
-          item_(static_cast<int>(arguments.kind - kFontKinds.data())),
-          offsetText_(arguments.offsetText) {}
-
-    std::string filePathText() const override { return path_; }
-    int selectedFontItem() const override { return item_; }
-    std::string offsetText() const override { return offsetText_; }
-    void setOffsetText(const std::string& text) override { offsetText_ = text; }
-    void setStatusText(StatusPanel panel, const std::string& text) override { status_[panel] = text; }
+    void setOffsetText(const std::string&) override {}
+    void setStatusText(StatusPanel, const std::string&) override {}
     void showSheet(const Bitmap&) override {}
     void scrollSheetHome() override {}
     void showPreview(const Bitmap*) override {}
     void showMessage(const std::string& message) override { message_ = message; }
 
     const std::string& message() const { return message_; }
-    const std::string& status(StatusPanel panel) const { return status_[panel]; }
 
 private:
-    std::string path_;
-    int item_;
-    std::string offsetText_;
-    std::string status_[2];
     std::string message_;
 };
 
-// Show, as the window's button does: the file checks, the offset or the
-// search, and the first rendering. False after printing the fixed message.
-bool showFont(Viewer& viewer, const CliScreen& screen, std::ostream& err) {
-    if (viewer.ShowFont()) return true;
-    printLine(err, screen.message());
-    return false;
-}
+// A viewer with the font the arguments name on display, as after the
+// window's "Show font"; prints the fixed message when there is none.
+class ShownFont {
+public:
+    ShownFont(const Arguments& arguments, std::ostream& err) {
+        shown_ = viewer_.ShowFont({arguments.file, arguments.kind, arguments.offsetText});
+        if (!shown_) printLine(err, screen_.message());
+    }
+    explicit operator bool() const { return shown_; }
+    Viewer& viewer() { return viewer_; }
+
+private:
+    MessageScreen screen_;
+    Viewer viewer_{screen_};
+    bool shown_ = false;
+};
 
 }  // namespace
 
@@ -75,31 +71,29 @@ int runScan(const Arguments& arguments, std::ostream& out, std::ostream& err) {
 }
 
 int runSheet(const Arguments& arguments, std::ostream& out, std::ostream& err) {
-    CliScreen screen(arguments);
-    Viewer viewer(screen);
-    if (!showFont(viewer, screen, err)) return kExitFailed;
+    ShownFont shown(arguments, err);
+    if (!shown) return kExitFailed;
+    Viewer& viewer = shown.viewer();
     if (arguments.scale && *arguments.scale != viewer.scale()) viewer.SetScale(*arguments.scale);
-    if (arguments.output) viewer.SaveImageAs(*arguments.output);
-    else viewer.SaveImage();
-    printLine(out, screen.status(kGlyphPanel));
+    const std::string saved = arguments.output ? viewer.SaveImageAs(*arguments.output) : viewer.SaveImage();
+    printLine(out, savedAsText(saved));
     return kExitDone;
 }
 
 int runExtract(const Arguments& arguments, std::ostream& out, std::ostream& err) {
-    CliScreen screen(arguments);
-    Viewer viewer(screen);
-    if (!showFont(viewer, screen, err)) return kExitFailed;
-    const std::string path = arguments.output ? *arguments.output : fontFileNameFor(viewer, *arguments.format);
-    extractFont(viewer, *arguments.format, path);
-    printLine(out, "Saved as: " + path);
+    ShownFont shown(arguments, err);
+    if (!shown) return kExitFailed;
+    const std::string path =
+        arguments.output ? *arguments.output : fontFileNameFor(shown.viewer(), *arguments.format);
+    extractFont(shown.viewer(), *arguments.format, path);
+    printLine(out, savedAsText(path));
     return kExitDone;
 }
 
 int runText(const Arguments& arguments, std::ostream& out, std::ostream& err) {
-    CliScreen screen(arguments);
-    Viewer viewer(screen);
-    if (!showFont(viewer, screen, err)) return kExitFailed;
-    printGlyphs(viewer.symbols(), arguments.chars, out);
+    ShownFont shown(arguments, err);
+    if (!shown) return kExitFailed;
+    printGlyphs(shown.viewer().symbols(), arguments.chars, out);
     return kExitDone;
 }
 

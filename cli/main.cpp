@@ -8,6 +8,7 @@
 #include "base/errors.h"
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/commandtable.h"
 #include "cli/fdoutput.h"
 
 namespace {
@@ -17,16 +18,17 @@ using namespace glyph::cli;
 int runCommand(const Arguments& arguments, std::ostream& out) {
     try {
         switch (arguments.command) {
-            case Command::Help: out << kHelp; return kExitDone;
-            case Command::Scan: return runScan(arguments, out, std::cerr);
-            case Command::Sheet: return runSheet(arguments, out, std::cerr);
-            case Command::Extract: return runExtract(arguments, out, std::cerr);
-            case Command::Text: return runText(arguments, out, std::cerr);
+            case Command::Help: out << helpText(); return kExitDone;
+            case Command::Version: out << "glyphoscope-cli " << GLYPHOSCOPE_VERSION << '\n'; return kExitDone;
+            default: return commandInfo(arguments.command).run(arguments, out, std::cerr);
         }
     } catch (const glyph::GlyphError& error) {
         printLine(std::cerr, error.what());
     } catch (const std::bad_alloc&) {
         printLine(std::cerr, glyph::kOutOfMemory);
+    } catch (const std::exception& error) {
+        // Not one of the program's own failures, but still one to report.
+        printLine(std::cerr, error.what());
     }
     return kExitFailed;
 }
@@ -37,7 +39,7 @@ int main(int argc, char** argv) {
     const ParsedArguments parsed = parseArguments(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.arguments) {
         printLine(std::cerr, "glyphoscope-cli: " + parsed.problem);
-        std::cerr << kUsage << "Try 'glyphoscope-cli --help' for more.\n";
+        std::cerr << usageText() << "Try 'glyphoscope-cli --help' for more.\n";
         return kExitUsage;
     }
 
@@ -47,7 +49,7 @@ int main(int argc, char** argv) {
     // Output that never arrived is a failure, whatever the command thought.
     out.flush();
     if (outBuffer.error() != 0) {
-        printLine(std::cerr, std::string(glyph::kStreamWriteError) + ": " + glyph::systemMessage(outBuffer.error()));
+        printLine(std::cerr, glyph::withSystemReason(glyph::kStreamWriteError, outBuffer.error()));
         status = kExitFailed;
     }
     return status;

@@ -27,7 +27,7 @@ namespace {
 constexpr size_t kWriteBufferSize = 64 * 1024;
 
 [[noreturn]] void throwWriteError(int code) {
-    throw GlyphError(std::string(kStreamWriteError) + ": " + systemMessage(code));
+    throw GlyphError(withSystemReason(kStreamWriteError, code));
 }
 
 [[noreturn]] void throwCannotCreate(const std::string& path, int code) {

@@ -120,7 +120,7 @@ private:
 }  // namespace
 
 void writePng(const Bitmap& sheet, const ByteSink& sink) {
-    if (sheet.empty()) throw GlyphError("The sheet is empty: there is nothing to save");
+    if (sheet.empty()) throw GlyphError(kEmptySheet);
 
     const size_t stride = sheet.stride();
     std::vector<uint8_t> line;

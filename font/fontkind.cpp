@@ -2,6 +2,10 @@
 
 namespace glyph {
 
+const FontKind* fontKindAt(int index) {
+    return index >= 0 && index < static_cast<int>(kFontKinds.size()) ? &kFontKinds[static_cast<size_t>(index)] : nullptr;
+}
+
 const FontKind* fontKindByHeight(int32_t fontHeight) {
     for (const FontKind& kind : kFontKinds)
         if (kind.height == fontHeight) return &kind;

@@ -8,23 +8,13 @@
 #include <fstream>
 
 #include "base/errors.h"
-#include "viewer/messages.h"
 
 namespace glyph::fuzz {
 
 void FuzzScreen::showMessage(const std::string& message) { requireProgramText(message); }
 
 void requireProgramText(const std::string& text) {
-    static const char* const kWhole[] = {
-        kRangeCheckError, kIntegerOverflow, kDivisionByZero, kOutOfMemory,   kStreamReadError, kEmptySheet,
-        kFileNotFound,    kChooseFontSize,  kWrongHexOffset, kOnlyInTos3, kSignatureNotFound,
-    };
-    static const char* const kPrefixes[] = {"Stream read error: ", "Stream write error: ", "Cannot open file \"",
-                                            "Cannot create file \""};
-    for (const char* whole : kWhole)
-        if (text == whole) return;
-    for (const char* prefix : kPrefixes)
-        if (text.rfind(prefix, 0) == 0) return;
+    if (isProgramText(text)) return;
     std::fprintf(stderr, "not a text of the program: \"%s\"\n", text.c_str());
     std::abort();
 }

@@ -4,19 +4,21 @@
 
 #include <string>
 
+#include "viewer/viewer.h"
 #include "viewer/viewerscreen.h"
 
 namespace glyph::fuzz {
 
+// The window's controls and what the viewer shows in them.
 class FuzzScreen : public ViewerScreen {
 public:
     std::string path;
     int item = 1;
     std::string offsetBox;
 
-    std::string filePathText() const override { return path; }
-    int selectedFontItem() const override { return item; }
-    std::string offsetText() const override { return offsetBox; }
+    // What "Show font" hands the viewer from the controls.
+    ShowRequest request() const { return {path, fontKindAt(item), offsetBox}; }
+
     void setOffsetText(const std::string& text) override { offsetBox = text; }
     void setStatusText(StatusPanel, const std::string&) override {}
     void showSheet(const Bitmap&) override {}

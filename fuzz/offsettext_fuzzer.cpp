@@ -11,7 +11,6 @@
 #include "base/errors.h"
 #include "base/hextext.h"
 #include "fuzzsupport.h"
-#include "viewer/messages.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -56,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     screen.offsetBox = text;
     Viewer viewer(screen);
     try {
-        const bool shown = viewer.ShowFont();
+        const bool shown = viewer.ShowFont(screen.request());
         // Only a text that does not parse, or an empty one on a file with the
         // signature, can end Show without drawing.
         if (shown != (parsed.has_value() || trimControls(text).empty())) std::abort();

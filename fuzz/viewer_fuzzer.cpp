@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     writeFile(screen.path, file.data(), file.size());
 
     Viewer viewer(screen);
-    run([&] { viewer.ShowFont(); });
+    run([&] { viewer.ShowFont(screen.request()); });
     FuzzedDataProvider stepInput(stepBytes.data(), stepBytes.size());
     for (int i = 0; i < steps && stepInput.remaining_bytes() > 0; ++i) {
         switch (stepInput.ConsumeIntegralInRange<int>(0, 6)) {
@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             case 4: run([&] { viewer.FontTypeChanged(); }); break;
             case 5:  // Show again, perhaps for another kind: it starts from the kind's small scale
                 screen.item = stepInput.ConsumeIntegralInRange<int>(-1, 4);
-                run([&] { viewer.ShowFont(); });
+                run([&] { viewer.ShowFont(screen.request()); });
                 break;
             case 6:
                 if (viewer.sheet().stride() * size_t(viewer.sheet().height()) <= kLargestSavedSheet)

@@ -55,14 +55,19 @@ Bytes makeImage() {
 // What the user is told by a command: the text of the error that ended it,
 // or else the fixed message it put in the error box. Any other exception is
 // not caught, and fails the test.
+// What the user is told by `command`: its error or its last fixed message,
+// always one of the program's own texts.
 std::string toldBy(FakeScreen& screen, const std::function<void()>& command) {
     screen.messages.clear();
+    std::string told;
     try {
         command();
+        if (!screen.messages.empty()) told = screen.messages.back();
     } catch (const GlyphError& error) {
-        return error.what();
+        told = error.what();
     }
-    return screen.messages.empty() ? "" : screen.messages.back();
+    EXPECT_TRUE(told.empty() || isProgramText(told)) << told;
+    return told;
 }
 
 class BadInput : public ::testing::Test {
@@ -77,7 +82,7 @@ protected:
         screen.path = imagePath;
         screen.item = 1;
         screen.offsetBox = "";
-        EXPECT_EQ(toldBy(screen, [&] { EXPECT_TRUE(viewer.ShowFont()); }), "");
+        EXPECT_EQ(toldBy(screen, [&] { EXPECT_TRUE(viewer.ShowFont(screen.request())); }), "");
         EXPECT_EQ(viewer.offset(), 0x1A2);
         EXPECT_EQ(viewer.data().size(), image.size());
         EXPECT_EQ(toldBy(screen, [&] { viewer.ChangeOffset(+1); }), "");
@@ -154,7 +159,7 @@ TEST_F(BadInput, ShowRefusesEveryBadFileAndTypedOffset) {
         screen.offsetBox = t.offsetBox;
         {
             Watchdog watchdog(60);
-            EXPECT_EQ(toldBy(screen, [&] { viewer.ShowFont(); }), t.told);
+            EXPECT_EQ(toldBy(screen, [&] { viewer.ShowFont(screen.request()); }), t.told);
         }
         EXPECT_EQ(snapshot(dir.path()), before);
         expectViewerWorks();
@@ -208,7 +213,7 @@ TEST_F(BadInput, FileLockedByAnotherProcess) {
             LockHolder holder(imagePath, t.operation);
             ASSERT_TRUE(holder.locked());
             screen.path = imagePath;
-            EXPECT_EQ(toldBy(screen, [&] { viewer.ShowFont(); }), t.told);
+            EXPECT_EQ(toldBy(screen, [&] { viewer.ShowFont(screen.request()); }), t.told);
             if (t.told.empty()) {
                 EXPECT_EQ(viewer.data().size(), image.size());
             }
@@ -226,9 +231,9 @@ TEST_F(BadInput, UnreadableFile) {
         FakeScreen childScreen;
         Viewer childViewer(childScreen);
         childScreen.path = secret;
-        std::string result = toldBy(childScreen, [&] { childViewer.ShowFont(); });
+        std::string result = toldBy(childScreen, [&] { childViewer.ShowFont(childScreen.request()); });
         childScreen.path = imagePath;  // and the same viewer still shows a readable file
-        result += " | " + toldBy(childScreen, [&] { childViewer.ShowFont(); });
+        result += " | " + toldBy(childScreen, [&] { childViewer.ShowFont(childScreen.request()); });
         return result + " " + std::to_string(childViewer.offset());
     });
     EXPECT_EQ(told, "Cannot open file \"" + secret + "\". Permission denied |  " + std::to_string(0x1A2));
@@ -355,7 +360,7 @@ TEST_F(BadInput, SaveRefusalsLeaveEveryFileAsItWas) {
             FakeScreen childScreen;
             childScreen.path = imagePath;
             Viewer childViewer(childScreen);
-            if (!childViewer.ShowFont()) return std::string("<no sheet>");
+            if (!childViewer.ShowFont(childScreen.request())) return std::string("<no sheet>");
             std::string result = toldBy(childScreen, [&] { childViewer.SaveImageAs(t.target); });
             const fs::path good =
                 fs::temp_directory_path() / ("glyphoscope-bad-" + std::to_string(::getpid()) + ".png");
@@ -399,7 +404,7 @@ TEST_F(BadInput, FullDiskLeavesTheOldFileAndNoTemporaryFile) {
             FakeScreen childScreen;
             childScreen.path = imagePath;
             Viewer childViewer(childScreen);
-            if (!childViewer.ShowFont()) return "<no sheet>";
+            if (!childViewer.ShowFont(childScreen.request())) return "<no sheet>";
             std::string result = toldBy(childScreen, [&] { childViewer.SaveImageAs(target); });
             result += snapshot(disk) == before ? " | kept" : " | changed";
             fs::remove(disk / "filler");
@@ -462,7 +467,7 @@ TEST_F(BadInput, EveryKeyNearThe32BitLimits) {
         screen.path = small;
         screen.item = 1;
         screen.offsetBox = hexText(t.start, 1);
-        toldBy(screen, [&] { viewer.ShowFont(); });  // an offset out of range fails to draw, but is taken
+        toldBy(screen, [&] { viewer.ShowFont(screen.request()); });  // an offset out of range fails to draw, but is taken
         ASSERT_EQ(viewer.offset(), t.start);
         ASSERT_EQ(viewer.scale(), 4);
 
@@ -478,7 +483,7 @@ TEST_F(BadInput, EveryKeyNearThe32BitLimits) {
 // memory is taken, the last good sheet stays, and coming back draws again.
 TEST_F(BadInput, ScaleDrivenTo10000ByKeyRepeat) {
     screen.path = imagePath;
-    ASSERT_TRUE(viewer.ShowFont());
+    ASSERT_TRUE(viewer.ShowFont(screen.request()));
     ASSERT_EQ(toldBy(screen, [&] { viewer.SetScale(139); }), "");
     ASSERT_EQ(screen.sheetWidth, 128 * 139);
     const int sheetsBefore = screen.sheetsShown;

@@ -84,7 +84,7 @@ std::string saveThrough(SaveWay way, const std::string& input, const std::string
             testing::FakeScreen screen;
             screen.path = input;
             Viewer viewer(screen);
-            if (!viewer.ShowFont()) return std::string("<no sheet>");
+            if (!viewer.ShowFont(screen.request())) return std::string("<no sheet>");
             try {
                 viewer.SaveImageAs(target);
             } catch (const GlyphError& error) {

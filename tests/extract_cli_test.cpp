@@ -98,7 +98,7 @@ TEST_F(ExtractCli, ViewerExtractsTheFontOnDisplay) {
     }
     EXPECT_FALSE(std::filesystem::exists(early));
 
-    ASSERT_TRUE(viewer.ShowFont());
+    ASSERT_TRUE(viewer.ShowFont(screen.request()));
     viewer.ChangeOffset(1);
     EXPECT_EQ(fontFileNameFor(viewer, FontFormat::Bdf), "font_8_001A3.bdf");
     const std::string path = (work / "stepped.bdf").string();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "viewer/viewer.h"
 #include "viewer/viewerscreen.h"
 
 namespace glyph::testing {
@@ -19,9 +20,9 @@ struct FakeScreen : ViewerScreen {
     bool previewShown = false;
     std::vector<std::string> messages;
 
-    std::string filePathText() const override { return path; }
-    int selectedFontItem() const override { return item; }
-    std::string offsetText() const override { return offsetBox; }
+    // What "Show font" hands the viewer from the controls above.
+    ShowRequest request() const { return {path, fontKindAt(item), offsetBox}; }
+
     void setOffsetText(const std::string& text) override { offsetBox = text; }
     void setStatusText(StatusPanel panel, const std::string& text) override { status[panel] = text; }
     void showSheet(const Bitmap& sheet) override {

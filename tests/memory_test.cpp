@@ -37,7 +37,7 @@ TEST(MemoryUnderStepping, AThousandStepsLeaveTheResidentSizeFlat) {
     testing::FakeScreen screen;
     screen.path = dir.write("tos.img", image);
     Viewer viewer(screen);
-    ASSERT_TRUE(viewer.ShowFont());
+    ASSERT_TRUE(viewer.ShowFont(screen.request()));
     viewer.SetScale(1);
 
     // Offset drifts up by two every eight steps; the scale swings between 1 and 3.

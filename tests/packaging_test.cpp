@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
 
-#include "cli/arguments.h"
+#include "cli/commandtable.h"
 #include "processrun.h"
 #include "testfiles.h"
 
@@ -52,7 +54,7 @@ TEST(Packaging, ManualPageHasEveryCommandAndOption) {
     const std::string page = slurp(kPackaging / "glyphoscope-cli.1");
     ASSERT_FALSE(page.empty());
     std::set<std::string> words;
-    const std::string help = cli::kHelp;
+    const std::string help = cli::helpText();
     const std::regex option("--[a-z]+"), command("glyphoscope-cli ([a-z]+) FILE");
     // Each has a paragraph of its own: ".TP", then the name in bold.
     for (auto it = std::sregex_iterator(help.begin(), help.end(), option); it != std::sregex_iterator(); ++it)
@@ -84,7 +86,23 @@ TEST(Packaging, InstallPutsEveryFileInItsPlace) {
 
     const testing::ProcessResult help = testing::runProcess((prefix / "bin/glyphoscope-cli").string(), {"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out, cli::kHelp);
+    EXPECT_EQ(help.out, cli::helpText());
+
+    // Both programs answer --version, the window without needing a display.
+    std::vector<std::string> programs = {"glyphoscope-cli"};
+    if (GLYPHOSCOPE_HAS_WINDOW) programs.push_back("glyphoscope");
+    for (const std::string& program : programs) {
+        const testing::ProcessResult version = testing::runProcess((prefix / "bin" / program).string(), {"--version"});
+        EXPECT_EQ(version.status, 0) << program;
+        EXPECT_EQ(version.out, program + " " + GLYPHOSCOPE_VERSION + "\n");
+    }
+    if (GLYPHOSCOPE_HAS_WINDOW) {
+        const testing::ProcessResult windowHelp =
+            testing::runProcess((prefix / "bin/glyphoscope").string(), {"--help"}, std::filesystem::current_path(),
+                                [] { ::unsetenv("DISPLAY"); ::unsetenv("WAYLAND_DISPLAY"); ::unsetenv("QT_QPA_PLATFORM"); });
+        EXPECT_EQ(windowHelp.status, 0);
+        EXPECT_TRUE(windowHelp.out.starts_with("Usage: glyphoscope [FILE]\n")) << windowHelp.out;
+    }
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ protected:
 TEST_F(ViewerTest, ShowFindsTheFontBySignature) {
     screen.path = imagePath;
     screen.item = 1;
-    ASSERT_TRUE(viewer.ShowFont());
+    ASSERT_TRUE(viewer.ShowFont(screen.request()));
     EXPECT_EQ(viewer.fontHeight(), 8);
     EXPECT_EQ(viewer.offset(), 0x1A2);
     EXPECT_EQ(viewer.scale(), 4);
@@ -70,7 +70,7 @@ TEST_F(ViewerTest, ShowFindsTheFontBySignature) {
 
     screen.item = 0;  // the 6x6 font after it
     screen.offsetBox = "";
-    ASSERT_TRUE(viewer.ShowFont());
+    ASSERT_TRUE(viewer.ShowFont(screen.request()));
     EXPECT_EQ(viewer.offset(), 0x1A2 + 2048 + 0x40);
     EXPECT_EQ(screen.offsetBox, "009E2");
     EXPECT_EQ(viewer.scale(), 5);
@@ -79,13 +79,13 @@ TEST_F(ViewerTest, ShowFindsTheFontBySignature) {
 TEST_F(ViewerTest, TypedOffsetIsTrimmedAndTheBoxKeepsItsText) {
     screen.path = imagePath;
     screen.offsetBox = " \t1a2  ";
-    ASSERT_TRUE(viewer.ShowFont());
+    ASSERT_TRUE(viewer.ShowFont(screen.request()));
     EXPECT_EQ(viewer.offset(), 418);
     EXPECT_EQ(screen.offsetBox, " \t1a2  ");
 
     screen.offsetBox = "000000001A3";
     viewer.ChangeScale(5);
-    ASSERT_TRUE(viewer.ShowFont());
+    ASSERT_TRUE(viewer.ShowFont(screen.request()));
     EXPECT_EQ(viewer.offset(), 0x1A3);
     EXPECT_EQ(viewer.scale(), 4);  // a Show always starts from the kind's scale
 }
@@ -143,7 +143,7 @@ TEST_F(ViewerTest, ShowFailuresTable) {
         FakeScreen fresh;
         screen = fresh;
         screen.path = imagePath;
-        ASSERT_TRUE(viewer.ShowFont());
+        ASSERT_TRUE(viewer.ShowFont(screen.request()));
         viewer.ChangeScale(1);  // scale 5: Show would put it back to the kind's scale
         const TFontSymbols symbolsBefore = viewer.symbols();
         const int sheetsBefore = screen.sheetsShown;
@@ -156,7 +156,7 @@ TEST_F(ViewerTest, ShowFailuresTable) {
         screen.path = t.path;
         screen.item = t.item;
         screen.offsetBox = t.offsetBox;
-        std::string error = errorOf([&] { EXPECT_FALSE(viewer.ShowFont()); });
+        std::string error = errorOf([&] { EXPECT_FALSE(viewer.ShowFont(screen.request())); });
         if (lock >= 0) ::close(lock);
 
         EXPECT_EQ(error, t.error);
@@ -175,12 +175,12 @@ TEST_F(ViewerTest, ShowFailuresTable) {
 
 TEST_F(ViewerTest, NegativeTypedOffsetFailsInRenderingAfterClearingThePreview) {
     screen.path = imagePath;
-    ASSERT_TRUE(viewer.ShowFont());
+    ASSERT_TRUE(viewer.ShowFont(screen.request()));
     screen.previewShown = true;
     screen.status[kGlyphPanel] = "Char: 1 (0x01)";
 
     screen.offsetBox = "FFFFFFFF";
-    EXPECT_EQ(errorOf([&] { viewer.ShowFont(); }), "Range check error");
+    EXPECT_EQ(errorOf([&] { viewer.ShowFont(screen.request()); }), "Range check error");
     EXPECT_EQ(viewer.offset(), -1);
     EXPECT_EQ(viewer.scale(), 4);
     EXPECT_FALSE(screen.previewShown);
@@ -197,7 +197,7 @@ TEST_F(ViewerTest, NegativeTypedOffsetFailsInRenderingAfterClearingThePreview) {
 
 TEST_F(ViewerTest, ResetsClearTheBoxesButKeepTheSheet) {
     screen.path = imagePath;
-    ASSERT_TRUE(viewer.ShowFont());
+    ASSERT_TRUE(viewer.ShowFont(screen.request()));
     screen.previewShown = true;
     screen.status[kGlyphPanel] = "Char: 1 (0x01)";
     const int sheets = screen.sheetsShown;
@@ -245,7 +245,7 @@ TEST_F(ViewerTest, SteppingFloorsAndOverflow) {
         screen.path = imagePath;
         screen.offsetBox = hexText(t.startOffset, 1);
         // Negative offsets fail to render but still become the state.
-        errorOf([&] { viewer.ShowFont(); });
+        errorOf([&] { viewer.ShowFont(screen.request()); });
         ASSERT_EQ(viewer.offset(), t.startOffset);
         const std::string boxBefore = screen.offsetBox;
         EXPECT_EQ(errorOf([&] { viewer.ChangeOffset(t.offsetDelta); }), t.error);
@@ -256,7 +256,7 @@ TEST_F(ViewerTest, SteppingFloorsAndOverflow) {
     }
 
     screen.offsetBox = "";
-    ASSERT_TRUE(viewer.ShowFont());
+    ASSERT_TRUE(viewer.ShowFont(screen.request()));
     viewer.ChangeScale(-1);
     viewer.ChangeScale(-1);
     viewer.ChangeScale(-1);
@@ -291,7 +291,7 @@ TEST_F(ViewerTest, PickingFillsThePreviewAndTheGlyphPanel) {
     EXPECT_EQ(screen.status[kGlyphPanel], "");
 
     screen.path = imagePath;
-    ASSERT_TRUE(viewer.ShowFont());
+    ASSERT_TRUE(viewer.ShowFont(screen.request()));
     struct Case {
         int32_t x, y;
         const char* status;
@@ -326,7 +326,7 @@ TEST_F(ViewerTest, KeyTable) {
     screen.path = imagePath;
     for (const Case& t : cases) {
         SCOPED_TRACE(t.key);
-        ASSERT_TRUE(viewer.ShowFont());
+        ASSERT_TRUE(viewer.ShowFont(screen.request()));
         EXPECT_EQ(applyKey(viewer, t.key), t.acts);
         EXPECT_EQ(viewer.offset(), t.offset);
         EXPECT_EQ(viewer.scale(), t.scale);
@@ -349,7 +349,7 @@ private:
 
 TEST_F(ViewerTest, SaveImageWritesTheSheetUnderItsName) {
     screen.path = imagePath;
-    ASSERT_TRUE(viewer.ShowFont());
+    ASSERT_TRUE(viewer.ShowFont(screen.request()));
     screen.status[kGlyphPanel] = "Char: 1 (0x01)";
     CurrentDirectory here(dir.path());
 
@@ -411,7 +411,7 @@ TEST_F(ViewerTest, DeferredStepsEndAsImmediateSteps) {
         for (Run* run : {&immediate, &deferred}) {
             run->screen.path = imagePath;
             run->screen.offsetBox = t.startOffset;
-            ASSERT_TRUE(run->viewer.ShowFont());
+            ASSERT_TRUE(run->viewer.ShowFont(run->screen.request()));
             run->viewer.setDrawingDeferred(run == &deferred);
             for (const Step& step : t.steps)
                 run->errors.push_back(errorOf([&] {
@@ -446,13 +446,13 @@ TEST_F(ViewerTest, PendingDrawingComesBeforeOtherCommands) {
         {"pick", [&] { viewer.PickGlyph(0, 0); }},
         {"list change", [&] { viewer.FontTypeChanged(); }},
         {"path change", [&] { viewer.FileChanged(); }},
-        {"show", [&] { viewer.ShowFont(); }},
+        {"show", [&] { viewer.ShowFont(screen.request()); }},
     };
     for (const auto& [what, command] : commands) {
         SCOPED_TRACE(what);
         screen.path = imagePath;
         screen.offsetBox = "";
-        ASSERT_TRUE(viewer.ShowFont());
+        ASSERT_TRUE(viewer.ShowFont(screen.request()));
         viewer.setDrawingDeferred(true);
         viewer.ChangeOffset(+3);
         viewer.setDrawingDeferred(false);
@@ -477,7 +477,7 @@ TEST_F(ViewerTest, SavedNameStatesWhatTheSheetHolds) {
         {"path changed", [&] { viewer.FileChanged(); }},
         {"rendering failed", [&] {
              screen.offsetBox = "FFFFFFFF";
-             EXPECT_EQ(errorOf([&] { viewer.ShowFont(); }), "Range check error");
+             EXPECT_EQ(errorOf([&] { viewer.ShowFont(screen.request()); }), "Range check error");
              EXPECT_EQ(viewer.offset(), -1);
          }},
     };
@@ -487,7 +487,7 @@ TEST_F(ViewerTest, SavedNameStatesWhatTheSheetHolds) {
         screen.path = imagePath;
         screen.item = 1;
         screen.offsetBox = "";
-        ASSERT_TRUE(viewer.ShowFont());
+        ASSERT_TRUE(viewer.ShowFont(screen.request()));
         const Bitmap shown = viewer.sheet();
         t.moveOn();
         viewer.SaveImage();

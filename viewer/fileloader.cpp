@@ -75,7 +75,7 @@ void readOpenFile(int fd, size_t size, ByteBuffer& data) {
     // What could not be read is zero rather than whatever the memory held.
     if (read.error != 0) std::memset(bytes.data() + read.done, 0, bytes.size() - read.done);
     data = std::move(bytes);
-    if (read.error > 0) throw GlyphError(std::string(kStreamReadError) + ": " + systemMessage(read.error));
+    if (read.error > 0) throw GlyphError(withSystemReason(kStreamReadError, read.error));
     if (read.error < 0) throw GlyphError(kStreamReadError);
 }
 

@@ -8,7 +8,6 @@
 
 namespace glyph {
 
-inline constexpr const char* kNoFontShown = "There is no font on display to extract";
 
 // The file name the font on display gets by default, in the current
 // directory: "font_16_0ACE2.psf".

@@ -12,27 +12,23 @@
 #include "render/fontsheet.h"
 #include "render/preview.h"
 #include "viewer/fileloader.h"
-#include "viewer/messages.h"
 
 namespace glyph {
 
-bool Viewer::ShowFont() {
+bool Viewer::ShowFont(const ShowRequest& request) {
     DrawPending();
-    const std::string fileName = screen_.filePathText();
-    if (!fileExists(fileName)) {
+    if (!fileExists(request.filePath)) {
         screen_.showMessage(kFileNotFound);
         return false;
     }
-
-    const int item = screen_.selectedFontItem();
-    if (item < 0 || item >= static_cast<int>(kFontKinds.size())) {
+    if (!request.kind) {
         screen_.showMessage(kChooseFontSize);
         return false;
     }
-    FFontHeight = kFontKinds[static_cast<size_t>(item)].height;
+    FFontHeight = request.kind->height;
 
-    LoadData();
-    if (!takeOffset()) return false;
+    LoadData(request.filePath);
+    if (!takeOffset(request.offsetText)) return false;
 
     FScale = kind().initialScale;
     ClearPreview();
@@ -41,10 +37,8 @@ bool Viewer::ShowFont() {
     return true;
 }
 
-bool Viewer::takeOffset() {
-    const std::string boxText = screen_.offsetText();
-    const std::string_view offsetHexText = trimControls(boxText);
-
+bool Viewer::takeOffset(const std::string& offsetText) {
+    const std::string_view offsetHexText = trimControls(offsetText);
     if (!offsetHexText.empty()) {
         std::optional<int32_t> typed = parseHexOffset(offsetHexText);
         if (!typed) {
@@ -65,7 +59,7 @@ bool Viewer::takeOffset() {
     return true;
 }
 
-void Viewer::LoadData() { loadFile(screen_.filePathText(), FData, &FInputFile); }
+void Viewer::LoadData(const std::string& path) { loadFile(path, FData, &FInputFile); }
 
 void Viewer::ResetOffset() {
     screen_.setOffsetText("");
@@ -157,7 +151,7 @@ void Viewer::drawNow() {
     sheetFontHeight_ = FFontHeight;
     sheetOffset_ = FOffset;
     screen_.showSheet(FSheet);
-    screen_.setStatusText(kOffsetPanel, "Offset: 0x" + offsetHex(FOffset));
+    screen_.setStatusText(kOffsetPanel, offsetStatusText(FOffset));
 }
 
 void Viewer::PickGlyph(int32_t x, int32_t y) {
@@ -165,7 +159,7 @@ void Viewer::PickGlyph(int32_t x, int32_t y) {
     std::optional<int32_t> index = glyphAt(kind(), FScale, x, y);
     if (!index) return;
     DrawPreview(*index);
-    screen_.setStatusText(kGlyphPanel, "Char: " + std::to_string(*index) + " (0x" + hexText(*index, 2) + ")");
+    screen_.setStatusText(kGlyphPanel, glyphStatusText(*index));
 }
 
 void Viewer::DrawPreview(int32_t index) {
@@ -175,17 +169,18 @@ void Viewer::DrawPreview(int32_t index) {
     screen_.showPreview(&FPreview);
 }
 
-void Viewer::SaveImage() {
+std::string Viewer::SaveImage() {
     DrawPending();
-    SaveImageAs(sheetFileName(sheetFontHeight_, sheetOffset_));
+    return SaveImageAs(sheetFileName(sheetFontHeight_, sheetOffset_));
 }
 
-void Viewer::SaveImageAs(const std::string& path) {
+std::string Viewer::SaveImageAs(const std::string& path) {
     DrawPending();
     // No PNG can hold a picture without pixels.
     if (FSheet.empty()) throw GlyphError(kEmptySheet);
     saveFileAtomically(path, [this](const ByteSink& sink) { writePng(FSheet, sink); }, FInputFile);
-    screen_.setStatusText(kGlyphPanel, "Saved as: " + path);
+    screen_.setStatusText(kGlyphPanel, savedAsText(path));
+    return path;
 }
 
 }  // namespace glyph

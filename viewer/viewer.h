@@ -17,14 +17,22 @@
 
 namespace glyph {
 
+// What the Show command is given: the controls' contents at the moment.
+struct ShowRequest {
+    std::string filePath;
+    const FontKind* kind;    // the chosen kind; nullptr when none is chosen
+    std::string offsetText;  // hexadecimal, or blank to find the signature
+};
+
 class Viewer {
 public:
     explicit Viewer(ViewerScreen& screen) : screen_(screen) {}
 
-    // The Show command. Returns false when it ended with a fixed message.
-    bool ShowFont();
-    // The file named by the path box, read whole into FData.
-    void LoadData();
+    // The Show command on what the controls hold when it is given. Returns
+    // false when it ended with a fixed message.
+    bool ShowFont(const ShowRequest& request);
+    // The file `path`, read whole into FData.
+    void LoadData(const std::string& path);
 
     void ResetOffset();
     void ClearPreview();
@@ -60,8 +68,9 @@ public:
     // The name carries the kind and offset the sheet was drawn from, which
     // the state no longer shows after a reset or a failed rendering.
     // The file that was read is never written: that save fails.
-    void SaveImage();
-    void SaveImageAs(const std::string& path);
+    // Both return the name written, as the glyph panel shows it.
+    std::string SaveImage();
+    std::string SaveImageAs(const std::string& path);
 
     int32_t fontHeight() const { return FFontHeight; }
     int32_t offset() const { return FOffset; }
@@ -81,7 +90,7 @@ private:
     // The font's offset for Show: the one typed, or where the kind's
     // signature first occurs (then written into the offset box). False after
     // a fixed message.
-    bool takeOffset();
+    bool takeOffset(const std::string& offsetText);
 
     ViewerScreen& screen_;
     int32_t FFontHeight = 0;

@@ -1,5 +1,6 @@
 #pragma once
-// What the viewer needs of whatever shows it: the window, or the command line.
+// What the viewer shows, on whatever shows it: the window, or the command
+// line. The viewer reads nothing back; its commands are given their inputs.
 
 #include <string>
 
@@ -13,10 +14,6 @@ class ViewerScreen {
 public:
     virtual ~ViewerScreen() = default;
 
-    virtual std::string filePathText() const = 0;
-    // Index into the font kinds (0..3), or -1 when no kind is chosen.
-    virtual int selectedFontItem() const = 0;
-    virtual std::string offsetText() const = 0;
     virtual void setOffsetText(const std::string& text) = 0;
     virtual void setStatusText(StatusPanel panel, const std::string& text) = 0;
 

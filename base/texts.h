@@ -1,0 +1,55 @@
+#pragma once
+// Every text the program shows its user, in one place: the error texts a
+// failure carries, the fixed messages that end a command in the error box,
+// and the status panels' texts. The lists at the end are what tests and
+// fuzz targets hold a failure's text against.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace glyph {
+
+// Errors, carried by GlyphError.
+inline constexpr const char* kRangeCheckError = "Range check error";
+inline constexpr const char* kIntegerOverflow = "Integer overflow";
+inline constexpr const char* kDivisionByZero = "Division by zero";
+inline constexpr const char* kOutOfMemory = "Out of memory";
+inline constexpr const char* kStreamReadError = "Stream read error";
+inline constexpr const char* kStreamWriteError = "Stream write error";
+inline constexpr const char* kEmptySheet = "The sheet is empty: there is nothing to save";
+inline constexpr const char* kNoFontShown = "There is no font on display to extract";
+// "Cannot open file "PATH". REASON" and "Cannot create file "PATH". REASON"
+// (see errors.h); the reasons a save refuses its target that the system has
+// no message for.
+inline constexpr const char* kCannotOpenFile = "Cannot open file \"";
+inline constexpr const char* kCannotCreateFile = "Cannot create file \"";
+inline constexpr const char* kNotARegularFile = "Not a regular file";
+inline constexpr const char* kIsTheInputFile = "It is the input file";
+
+// Fixed messages: shown in the error box, they end the command.
+inline constexpr const char* kFileNotFound = "File not found";
+inline constexpr const char* kChooseFontSize = "Choose font size";
+inline constexpr const char* kWrongHexOffset = "Wrong HEX-value for offset";
+inline constexpr const char* kOnlyInTos3 = "Font 16\u00D732 exist in files for TOS 3.XX only";
+inline constexpr const char* kSignatureNotFound = "Font signature not found. Please enter offset manually...";
+
+// The status panels: "Offset: 0x001A2", "Char: 65 (0x41)", "Saved as: NAME".
+std::string offsetStatusText(int32_t offset);
+std::string glyphStatusText(int32_t code);
+std::string savedAsText(const std::string& name);
+
+// Every whole text a failure or a fixed message may be, and the beginnings
+// of those built around a path or the system's reason.
+inline constexpr const char* kWholeTexts[] = {
+    kRangeCheckError, kIntegerOverflow, kDivisionByZero, kOutOfMemory, kStreamReadError,   kStreamWriteError,
+    kEmptySheet,      kNoFontShown,     kFileNotFound,   kChooseFontSize, kWrongHexOffset, kOnlyInTos3,
+    kSignatureNotFound,
+};
+inline constexpr const char* kTextBeginnings[] = {"Stream read error: ", "Stream write error: ", kCannotOpenFile,
+                                                  kCannotCreateFile};
+
+// Whether `text` is one of the texts above.
+bool isProgramText(std::string_view text);
+
+}  // namespace glyph

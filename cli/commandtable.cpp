@@ -1,0 +1,151 @@
+#include "cli/commandtable.h"
+
+#include <stdexcept>
+
+#include "cli/commands.h"
+
+namespace glyph::cli {
+
+namespace {
+
+constexpr CommandInfo kCommands[] = {
+    {Command::Scan, "scan", "scan FILE",
+     "  scan     List every position where a font signature occurs, one line each:\n"
+     "           KIND OFFSET, ordered by offset, then by kind. OFFSET is hexadecimal.\n",
+     runScan},
+    {Command::Sheet, "sheet", "sheet FILE --kind KIND [--offset HEX] [--scale N] [--output PATH]",
+     "  sheet    Draw the 256 glyphs of one font as a 16 x 16 sheet and save it as PNG,\n"
+     "           by default as font_<height>_<offset>.png in the current directory.\n"
+     "           Prints \"Saved as: NAME\".\n",
+     runSheet},
+    {Command::Extract, "extract", "extract FILE --kind KIND [--offset HEX] --format FORMAT [--output PATH]",
+     "  extract  Write the 256 glyphs of one font as a font file for other systems,\n"
+     "           by default as font_<height>_<offset>.psf, .bdf or .fnt in the\n"
+     "           current directory. Prints \"Saved as: NAME\".\n",
+     runExtract},
+    {Command::Text, "text", "text FILE --kind KIND [--offset HEX] [--chars RANGE]",
+     "  text     Draw glyphs of one font in the terminal with block characters,\n"
+     "           each headed by its code in hexadecimal and its character.\n",
+     runText},
+};
+
+constexpr unsigned kShowingCommands = commandBit(Command::Sheet) | commandBit(Command::Extract) |
+                                      commandBit(Command::Text);
+
+// In the order of the help, options of the same commands together.
+constexpr OptionInfo kOptions[] = {
+    {"--kind", kShowingCommands, "  --kind KIND      6x6, 8x8, 8x16 or 16x32\n"},
+    {"--offset", kShowingCommands,
+     "  --offset HEX     where the font starts, in hexadecimal (1A2, 0001a2);\n"
+     "                   without it the font is found by its signature\n"},
+    {"--scale", commandBit(Command::Sheet),
+     "  --scale N        screen pixels per font pixel, N >= 1\n"
+     "                   (default 5 for 6x6, 4 for 8x8, 2 for 8x16, 1 for 16x32)\n"},
+    {"--output", commandBit(Command::Sheet), "  --output PATH    write the PNG to PATH\n"},
+    {"--format", commandBit(Command::Extract),
+     "  --format FORMAT  psf: PC Screen Font 2 with a Unicode table, for the Linux\n"
+     "                        console (setfont)\n"
+     "                   bdf: BDF 2.1 encoded in Unicode (ISO10646-1), for X11\n"
+     "                        (bdftopcf) and font editors\n"
+     "                   gem: Atari GDOS/GEM font, for GEM programs on the Atari\n"},
+    {"--output", commandBit(Command::Extract), "  --output PATH    write the font file to PATH\n"},
+    {"--chars", commandBit(Command::Text),
+     "  --chars RANGE    the codes to draw, by default all 256: a comma-separated\n"
+     "                   list of codes and ranges FROM-TO. A code is decimal (65),\n"
+     "                   hexadecimal after 0x (0x41) or one printable character\n"
+     "                   other than a digit, ',' or '-' (A). Glyphs come in code\n"
+     "                   order.\n"},
+};
+
+constexpr std::string_view kProgram = "glyphoscope-cli";
+
+constexpr std::string_view kHelpIntroduction = "Finds and draws the system fonts inside Atari TOS files.\n\n";
+
+constexpr std::string_view kHelpClosing =
+    "Characters are named by the Unicode Consortium's Atari ST table, which maps\n"
+    "the codes 0 to 31 to the control characters.\n"
+    "\n"
+    "sheet and extract replace only regular files (a link is followed), never\n"
+    "FILE itself, keeping the old file's mode; see glyphoscope-cli(1).\n"
+    "\n"
+    "Exit status: 0 done; 1 failed, with the reason on standard error (output\n"
+    "that cannot be written fails too); 2 wrong usage.\n"
+    "\n"
+    "Examples:\n"
+    "  glyphoscope-cli scan tos206.img\n"
+    "  glyphoscope-cli sheet tos206.img --kind 8x16\n"
+    "  glyphoscope-cli sheet tos206.img --kind 8x8 --offset 1A2 --scale 2 --output small.png\n"
+    "  glyphoscope-cli extract tos206.img --kind 8x16 --format psf\n"
+    "  setfont font_16_0ACE2.psf\n"
+    "  glyphoscope-cli extract tos206.img --kind 8x8 --format bdf --output atari8.bdf\n"
+    "  glyphoscope-cli text tos206.img --kind 8x16 --chars A-Z,0x80-0x9F\n";
+
+// "Usage: glyphoscope-cli scan FILE" and the other commands below it.
+std::string synopses() {
+    std::string text;
+    for (const CommandInfo& command : kCommands)
+        text += std::string(text.empty() ? "Usage: " : "       ") + std::string(kProgram) + " " +
+                std::string(command.synopsis) + "\n";
+    return text;
+}
+
+// "sheet, extract and text"
+std::string commandList(unsigned set) {
+    std::string names;
+    std::string_view last;
+    for (const CommandInfo& command : kCommands) {
+        if (!(set & commandBit(command.command))) continue;
+        if (!last.empty()) names += names.empty() ? std::string(last) : ", " + std::string(last);
+        last = command.name;
+    }
+    return names.empty() ? std::string(last) : names + " and " + std::string(last);
+}
+
+}  // namespace
+
+std::span<const CommandInfo> commands() { return kCommands; }
+std::span<const OptionInfo> options() { return kOptions; }
+
+const CommandInfo* commandNamed(std::string_view name) {
+    for (const CommandInfo& command : kCommands)
+        if (command.name == name) return &command;
+    return nullptr;
+}
+
+bool takesOption(Command command, std::string_view option) {
+    for (const OptionInfo& info : kOptions)
+        if (info.name == option && (info.commands & commandBit(command))) return true;
+    return false;
+}
+
+bool takesOptions(Command command) {
+    for (const OptionInfo& info : kOptions)
+        if (info.commands & commandBit(command)) return true;
+    return false;
+}
+
+const CommandInfo& commandInfo(Command command) {
+    for (const CommandInfo& info : kCommands)
+        if (info.command == command) return info;
+    throw std::logic_error("a command without an entry in the table");
+}
+
+std::string usageText() {
+    return synopses() + "       " + std::string(kProgram) + " --help\n" + "       " + std::string(kProgram) +
+           " --version\n";
+}
+
+std::string helpText() {
+    std::string text = std::string(kHelpIntroduction) + synopses() + "\nCommands:\n";
+    for (const CommandInfo& command : kCommands) text += command.summary;
+    text += "\n";
+    for (size_t i = 0; i < std::size(kOptions); ++i) {
+        if (i == 0 || kOptions[i].commands != kOptions[i - 1].commands)
+            text += "Options of " + commandList(kOptions[i].commands) + ":\n";
+        text += kOptions[i].help;
+        if (i + 1 == std::size(kOptions) || kOptions[i + 1].commands != kOptions[i].commands) text += "\n";
+    }
+    return text + std::string(kHelpClosing);
+}
+
+}  // namespace glyph::cli
