@@ -209,8 +209,7 @@ bool TfrmMain::previewKeyPress(QKeyEvent* event) {
     // A key-down that was swallowed, or whose command failed, never reaches
     // the control, but the character it types still reaches a text box.
     auto typeOnly = [&] {
-        if (auto* box = qobject_cast<QLineEdit*>(focus); box && !event->text().isEmpty() && event->text()[0].isPrint())
-            box->insert(event->text());
+        if (auto* box = qobject_cast<QLineEdit*>(focus); box && typesCharacter(*event)) box->insert(event->text());
         return true;
     };
     const int pressed = key;
