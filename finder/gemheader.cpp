@@ -50,8 +50,9 @@ std::vector<int64_t> placesOf(uint32_t pointer, int64_t headerAt, const PointerB
 }
 
 // The character offset table at `place`, when it rises monotonically from
-// a value the form holds to the form's end at most, and no step is wider
-// than the widest character or cell the header declares.
+// 0, no step is wider than the widest character or cell the header declares
+// and the form is as wide as the characters need, rounded up to whole
+// 16-bit words.
 std::optional<std::vector<uint16_t>> offsetTableAt(const ByteSource& source, int64_t place,
                                                    const GemHeaderFields& fields, ByteOrder order) {
     const size_t entries = size_t{fields.lastChar} - fields.firstChar + 2;
@@ -66,7 +67,8 @@ std::optional<std::vector<uint16_t>> offsetTableAt(const ByteSource& source, int
         if (table[i] > formBits) return std::nullopt;
         if (i > 0 && (table[i] < table[i - 1] || table[i] - table[i - 1] > widest)) return std::nullopt;
     }
-    if (table.back() == table.front()) return std::nullopt;  // not one pixel of any character
+    const uint32_t needed = (uint32_t{table.back()} + 15) / 16 * 2;
+    if (table.front() != 0 || table.back() == 0 || fields.formWidth > needed) return std::nullopt;
     return table;
 }
 
@@ -122,12 +124,14 @@ std::optional<GemHeaderFields> readGemHeaderFields(std::span<const uint8_t, kGem
     f.formWidth = read.u16(80);
     f.formHeight = read.u16(82);
 
-    if (f.firstChar > f.lastChar || f.lastChar > 255) return std::nullopt;
+    if (f.firstChar >= f.lastChar || f.lastChar > 255) return std::nullopt;
     if (f.formHeight == 0 || f.formHeight > kMaxFormHeight || f.formWidth == 0) return std::nullopt;
     if (f.pointSize == 0 || f.pointSize > kMaxPointSize) return std::nullopt;
     if (f.maxCharWidth == 0 || f.maxCharWidth > uint32_t{f.formWidth} * 8) return std::nullopt;
-    for (uint16_t line : {f.top, f.ascent, f.half, f.descent, f.bottom})
-        if (line > f.formHeight) return std::nullopt;
+    // Distances from the baseline: up to the top line, the capitals' and the
+    // small letters' tops; down to the descenders and the bottom line.
+    if (f.half > f.ascent || f.ascent > f.top || f.descent > f.bottom || f.top + f.bottom > f.formHeight)
+        return std::nullopt;
     std::optional<std::string> name = faceNameOf(header.data());
     if (!name) return std::nullopt;
     f.faceName = std::move(*name);

@@ -1,0 +1,178 @@
+#include "finder/fontfinder.h"
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <vector>
+
+#include "base/errors.h"
+#include "finder/lineorder.h"
+#include "finder/prefilter.h"
+#include "finder/rombase.h"
+#include "finder/rowshift.h"
+#include "finder/shapescore.h"
+#include "font/fontkind.h"
+#include "font/signature.h"
+
+namespace glyph {
+
+namespace {
+
+constexpr int64_t kPiece = int64_t{1} << 20;
+// The largest font is 16 KiB: a piece's candidates need their readings up to
+// a font's height above and below, and a header its 88 bytes.
+constexpr int64_t kLargestFont = 32 * 512;
+constexpr int64_t kBefore = 4 * kLargestFont;
+constexpr int64_t kAfter = 4 * kLargestFont;
+// Lines wait this far behind the search before they go out, so that a
+// header's data line pointing a little back still finds its place.
+constexpr int64_t kOrderLag = int64_t{1} << 20;
+
+struct Survivor {
+    int64_t offset, end;
+    int kind;
+    ShapeEvidence evidence;
+    bool decided = false;
+};
+
+// Strictly better by the look: more signs of a font, then letters drawn
+// more coherently, then the taller kind (whose layout explains more rows).
+bool plainlyBetter(const Survivor& a, const Survivor& b) {
+    auto key = [](const Survivor& s) {
+        return std::tuple(s.evidence.score, s.evidence.coherentColumns, kFontKinds[size_t(s.kind)].height);
+    };
+    return key(a) > key(b);
+}
+
+class Search {
+public:
+    Search(const ByteSource& source, const FoundFontSink& sink) : source_(source), order_(sink) {
+        for (const FontKind& kind : kFontKinds) signatures_.push_back(GetSignatureBySize(kind.height));
+    }
+
+    void run() {
+        const int64_t size = source_.size();
+        std::array<uint8_t, kRomHeaderBytes> start{};
+        if (size >= int64_t(start.size()) && source_.readAt(0, start)) bases_.romBase = romBaseOf(start);
+        for (int64_t pieceStart = 0; pieceStart < size; pieceStart += kPiece) {
+            const int64_t pieceEnd = std::min(size, pieceStart + kPiece);
+            load(std::max<int64_t>(0, pieceStart - kBefore), std::min(size, pieceEnd + kAfter));
+            searchSignatures(pieceStart, pieceEnd);
+            forEachCandidate(buffer_.data(), buffer_.size(), size_t(pieceStart - bufferStart_),
+                             size_t(pieceEnd - bufferStart_), [&](size_t i, CandidateMask mask) {
+                                 const int64_t offset = bufferStart_ + int64_t(i);
+                                 if (mask & kMayBeGemHeader) tryHeader(offset);
+                                 for (int k = 0; k < int(kFontKinds.size()); ++k)
+                                     if (mask >> k & 1) tryShape(k, offset);
+                             });
+            decideSurvivors(pieceEnd);
+            int64_t settled = pieceEnd;
+            for (const Survivor& s : survivors_)
+                if (!s.decided) settled = std::min(settled, s.offset);
+            order_.flushBefore(settled - kOrderLag);
+        }
+        decideSurvivors(INT64_MAX);
+        order_.flushAll();
+    }
+
+private:
+    const uint8_t* at(int64_t offset) const { return buffer_.data() + (offset - bufferStart_); }
+    int64_t bufferEnd() const { return bufferStart_ + int64_t(buffer_.size()); }
+
+    // Makes the buffer hold [from, to), keeping what the last piece read.
+    void load(int64_t from, int64_t to) {
+        std::vector<uint8_t> next(size_t(to - from));
+        int64_t readFrom = from;
+        if (!buffer_.empty() && from >= bufferStart_ && from < bufferEnd()) {
+            const int64_t kept = std::min(bufferEnd(), to) - from;
+            std::memcpy(next.data(), at(from), size_t(kept));
+            readFrom = from + kept;
+        }
+        if (readFrom < to &&
+            !source_.readAt(readFrom, std::span<uint8_t>(next.data() + (readFrom - from), size_t(to - readFrom))))
+            throw GlyphError(kStreamReadError);
+        buffer_.swap(next);
+        bufferStart_ = from;
+    }
+
+    void searchSignatures(int64_t pieceStart, int64_t pieceEnd) {
+        size_t longest = 0;
+        for (const auto& s : signatures_) longest = std::max(longest, s.size());
+        const int64_t end = std::min(bufferEnd(), pieceEnd + int64_t(longest));
+        const std::span<const uint8_t> bytes(at(pieceStart), size_t(end - pieceStart));
+        for (const SignatureMatch& match : findAllFontSignatures(bytes)) {
+            const int64_t offset = pieceStart + match.offset;
+            if (offset < pieceEnd) order_.add({offset, int(match.kind), FindMethod::Signature, std::nullopt});
+        }
+    }
+
+    bool hasSignatureAt(int kind, int64_t offset) const {
+        const std::vector<uint8_t>& signature = signatures_[size_t(kind)];
+        return offset >= bufferStart_ && offset + int64_t(signature.size()) <= bufferEnd() &&
+               std::memcmp(at(offset), signature.data(), signature.size()) == 0;
+    }
+
+    void tryHeader(int64_t offset) {
+        std::optional<GemFontHeader> header =
+            findGemHeaderAt(source_, offset, std::span<const uint8_t, kGemHeaderBytes>(at(offset), kGemHeaderBytes), bases_);
+        if (!header) return;
+        order_.add({offset, kGemKind, FindMethod::Header, header});
+        if (header->kind && header->dataAt)
+            order_.add({*header->dataAt, int(header->kind - kFontKinds.data()), FindMethod::Header, header});
+    }
+
+    void tryShape(int k, int64_t offset) {
+        const FontKind& kind = kFontKinds[size_t(k)];
+        const int64_t length = int64_t(kind.height) * kind.bytesPerRow;
+        std::optional<ShapeEvidence> evidence = judgeShape(kind, at(offset));
+        if (!evidence) return;
+        // Readings a few scan lines up or down: only one of them is the font.
+        for (int lines = 1 - kind.height; lines < kind.height; ++lines) {
+            if (lines == 0) continue;
+            const int64_t other = offset + int64_t(lines) * kind.bytesPerRow;
+            if (other < bufferStart_ || other + length > bufferEnd()) continue;
+            if (hasSignatureAt(k, other)) return;  // that reading is the one scan names
+            std::optional<ShapeEvidence> otherEvidence = judgeShape(kind, at(other));
+            if (!otherEvidence) continue;
+            const bool above = other < offset;
+            const ShiftVerdict verdict = compareRowShift(kind, at(std::min(offset, other)), std::abs(lines),
+                                                         above ? *evidence : *otherEvidence);
+            if (verdict != (above ? ShiftVerdict::Lower : ShiftVerdict::Upper)) return;
+        }
+        survivors_.push_back({offset, offset + length, k, *evidence});
+    }
+
+    // Each survivor whose overlapping readings are all known is printed when
+    // it is plainly better than every one of them.
+    void decideSurvivors(int64_t searchedTo) {
+        for (Survivor& s : survivors_) {
+            if (s.decided || s.end > searchedTo) continue;
+            s.decided = true;
+            const bool best = std::all_of(survivors_.begin(), survivors_.end(), [&](const Survivor& other) {
+                const bool overlaps = other.offset < s.end && s.offset < other.end;
+                return &other == &s || !overlaps || plainlyBetter(s, other);
+            });
+            if (best) order_.add({s.offset, s.kind, FindMethod::Shape, std::nullopt});
+        }
+        // A decided survivor is still needed while an undecided one overlaps it.
+        while (!survivors_.empty() && survivors_.front().decided &&
+               std::none_of(survivors_.begin(), survivors_.end(), [&](const Survivor& other) {
+                   return !other.decided && other.offset < survivors_.front().end;
+               }))
+            survivors_.pop_front();
+    }
+
+    const ByteSource& source_;
+    LineOrder order_;
+    PointerBases bases_;
+    std::vector<std::vector<uint8_t>> signatures_;
+    std::vector<uint8_t> buffer_;
+    int64_t bufferStart_ = 0;
+    std::deque<Survivor> survivors_;
+};
+
+}  // namespace
+
+void findFonts(const ByteSource& source, const FoundFontSink& sink) { Search(source, sink).run(); }
+
+}  // namespace glyph

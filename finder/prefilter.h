@@ -1,0 +1,54 @@
+#pragma once
+// The first look at every offset of a file, sixteen offsets at a time: a
+// font's space character is blank and two of its letters are not, and a GEM
+// header's high bytes are zero where its small fields are. Only offsets that
+// pass go on to the full judgement, so the cost of a search is close to
+// that of reading the file.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace glyph {
+
+// What may start at an offset: a font of kFontKinds[0..3], or a GEM header.
+inline constexpr unsigned kMayBeGemHeader = 1u << 4;
+using CandidateMask = unsigned;
+
+// The offsets `first` <= i < `last` of `data` (of `size` bytes) that pass
+// the first look, each with its mask, to `visit(i, mask)`. Kinds whose font
+// would not fit in `size` bytes from i are left out, as are headers.
+template <typename Visit>
+void forEachCandidate(const uint8_t* data, size_t size, size_t first, size_t last, Visit visit);
+
+// The mask of one offset, for the edges of the data where sixteen offsets
+// cannot be loaded at once.
+CandidateMask candidateMaskAt(const uint8_t* data, size_t size, size_t at);
+
+// Sixteen offsets from `block` on, bit i of the result standing for
+// block + i: which may start each kind (four masks) or a header. All loads
+// stay below block + kBlockReach.
+inline constexpr size_t kBlockReach = 16 * 1024 + 16;
+struct BlockMasks {
+    uint32_t kind[4];
+    uint32_t gem;
+    bool any() const { return (kind[0] | kind[1] | kind[2] | kind[3] | gem) != 0; }
+};
+BlockMasks blockMasks(const uint8_t* block);
+
+template <typename Visit>
+void forEachCandidate(const uint8_t* data, size_t size, size_t first, size_t last, Visit visit) {
+    size_t at = first;
+    for (; at + 16 <= last && at + kBlockReach <= size; at += 16) {
+        const BlockMasks m = blockMasks(data + at);
+        if (!m.any()) continue;
+        for (size_t lane = 0; lane < 16; ++lane) {
+            CandidateMask mask = (m.gem >> lane & 1) ? kMayBeGemHeader : 0;
+            for (unsigned k = 0; k < 4; ++k) mask |= (m.kind[k] >> lane & 1) << k;
+            if (mask) visit(at + lane, mask & candidateMaskAt(data, size, at + lane));
+        }
+    }
+    for (; at < last; ++at)
+        if (CandidateMask mask = candidateMaskAt(data, size, at)) visit(at, mask);
+}
+
+}  // namespace glyph
