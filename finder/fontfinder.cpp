@@ -36,10 +36,12 @@ struct Survivor {
 };
 
 // Strictly better by the look: more signs of a font, then letters drawn
-// more coherently, then the taller kind (whose layout explains more rows).
+// more coherently, then the shorter kind: a short font with other bytes
+// above or below it can read as a taller one, while a window cut from a
+// taller font loses the dots, dashes and marks at its top or bottom.
 bool plainlyBetter(const Survivor& a, const Survivor& b) {
     auto key = [](const Survivor& s) {
-        return std::tuple(s.evidence.score, s.evidence.coherentColumns, kFontKinds[size_t(s.kind)].height);
+        return std::tuple(s.evidence.score, s.evidence.coherentColumns, -kFontKinds[size_t(s.kind)].height);
     };
     return key(a) > key(b);
 }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -79,6 +80,20 @@ std::vector<std::pair<std::string, Bytes>> fillersOf(const std::vector<std::stri
     return fillers;
 }
 
+// Every character from 33 to 126 has ink.
+bool allPrintablesDrawn(const Bytes& font, const FontKind& kind) {
+    for (int c = 33; c <= 126; ++c) {
+        bool ink = false;
+        for (int r = 0; r < kind.height && !ink; ++r)
+            for (int x = 0; x < kind.width && !ink; ++x) {
+                const size_t bit = size_t(c * kind.width + x);
+                ink = font[size_t(r * kind.bytesPerRow) + bit / 8] & (0x80 >> (bit % 8));
+            }
+        if (!ink) return false;
+    }
+    return true;
+}
+
 std::string describe(const FoundFont& f) { return findLineText(f); }
 
 int measure(const std::vector<std::string>& fontPaths, const std::vector<std::string>& fillerPaths) {
@@ -89,14 +104,22 @@ int measure(const std::vector<std::string>& fontPaths, const std::vector<std::st
             const FontKind* kind = kindFor(source);
             if (!kind || source.height * 4 < kind->height * 3) continue;  // padded too much to be one of ours
             const std::string name = path.substr(path.find_last_of('/') + 1);
-            Bytes font = toKindLayout(source, *kind);
-            fonts.push_back({name, int(kind - kFontKinds.data()), font});
-            // The same with characters 0..31 redrawn, as a changed TOS would have them.
-            uint64_t state = std::hash<std::string>()(name) | 1;
-            for (int r = 0; r < kind->height; ++r)
-                for (int b = 0; b < kind->width * 32 / 8; ++b)
-                    font[size_t(r * kind->bytesPerRow + b)] = uint8_t(nextRandom(state) & nextRandom(state));
-            fonts.push_back({name + " (0..31 changed)", int(kind - kFontKinds.data()), font});
+            // Laid out by the Atari's character set, and as the file has it
+            // (a PC font keeps its box drawing characters).
+            for (bool byCharacter : {true, false}) {
+                SourceFont laidOut = source;
+                if (!byCharacter) laidOut.byCharacter.clear();
+                Bytes font = toKindLayout(laidOut, *kind);
+                if (!allPrintablesDrawn(font, *kind)) continue;  // not a font of the Latin letters
+                const std::string label = name + (byCharacter ? "" : " (PC layout)");
+                fonts.push_back({label, int(kind - kFontKinds.data()), font});
+                // The same with characters 0..31 redrawn, as a changed TOS would have them.
+                uint64_t state = std::hash<std::string>()(label) | 1;
+                for (int r = 0; r < kind->height; ++r)
+                    for (int b = 0; b < kind->width * 32 / 8; ++b)
+                        font[size_t(r * kind->bytesPerRow + b)] = uint8_t(nextRandom(state) & nextRandom(state));
+                fonts.push_back({label + " (0..31 changed)", int(kind - kFontKinds.data()), font});
+            }
         } catch (const std::exception&) {
         }
     }
@@ -147,8 +170,15 @@ int measure(const std::vector<std::string>& fontPaths, const std::vector<std::st
                 std::printf("false line: %s in %s: %s\n", font.name.c_str(), fillerName.c_str(), describe(f).c_str());
             }
             if (hit) ++found, ++foundOf[font.kind];
-            else std::printf("missed: %s in %s at %s\n", font.name.c_str(), fillerName.c_str(),
-                             longOffsetHex(int64_t(cut)).c_str());
+            else {
+                std::printf("missed: %s in %s at %s\n", font.name.c_str(), fillerName.c_str(),
+                            longOffsetHex(int64_t(cut)).c_str());
+                if (const char* folder = std::getenv("FINDCORPUS_KEEP_MISSES")) {
+                    const std::string path = std::string(folder) + "/miss" + std::to_string(planted) + ".bin";
+                    std::ofstream(path, std::ios::binary)
+                        .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+                }
+            }
         }
 
     std::printf("\nfonts planted %zu, found at the exact offset %zu (recall %.1f %%), false lines beside them %zu\n",
