@@ -12,6 +12,7 @@ const char* const kUsage =
     "       glyphoscope-cli sheet FILE --kind KIND [--offset HEX] [--scale N] [--output PATH]\n"
     "       glyphoscope-cli extract FILE --kind KIND [--offset HEX] --format FORMAT [--output PATH]\n"
     "       glyphoscope-cli text FILE --kind KIND [--offset HEX] [--chars RANGE]\n"
+    "       glyphoscope-cli find FILE...\n"
     "       glyphoscope-cli --help\n";
 
 const char* const kHelp =
@@ -21,6 +22,7 @@ const char* const kHelp =
     "       glyphoscope-cli sheet FILE --kind KIND [--offset HEX] [--scale N] [--output PATH]\n"
     "       glyphoscope-cli extract FILE --kind KIND [--offset HEX] --format FORMAT [--output PATH]\n"
     "       glyphoscope-cli text FILE --kind KIND [--offset HEX] [--chars RANGE]\n"
+    "       glyphoscope-cli find FILE...\n"
     "\n"
     "Commands:\n"
     "  scan     List every position where a font signature occurs, one line each:\n"
@@ -33,6 +35,13 @@ const char* const kHelp =
     "           current directory. Prints \"Saved as: NAME\".\n"
     "  text     Draw glyphs of one font in the terminal with block characters,\n"
     "           each headed by its code in hexadecimal and its character.\n"
+    "  find     List every font of the four kinds in each FILE, signature or not,\n"
+    "           and every GEM font header: KIND OFFSET METHOD [DETAILS], ordered by\n"
+    "           offset, then kind. METHOD is signature, shape (found by its look)\n"
+    "           or header. A gem line adds the face name, point size, cell, first\n"
+    "           and last character and where the glyph data starts (data ? when\n"
+    "           not in the file). With several files each line starts with\n"
+    "           the file's name and a colon.\n"
     "\n"
     "Options of sheet, extract and text:\n"
     "  --kind KIND      6x6, 8x8, 8x16 or 16x32\n"
@@ -72,7 +81,8 @@ const char* const kHelp =
     "  glyphoscope-cli extract tos206.img --kind 8x16 --format psf\n"
     "  setfont font_16_0ACE2.psf\n"
     "  glyphoscope-cli extract tos206.img --kind 8x8 --format bdf --output atari8.bdf\n"
-    "  glyphoscope-cli text tos206.img --kind 8x16 --chars A-Z,0x80-0x9F\n";
+    "  glyphoscope-cli text tos206.img --kind 8x16 --chars A-Z,0x80-0x9F\n"
+    "  glyphoscope-cli find dump.bin tos206.img\n";
 
 namespace {
 
@@ -101,6 +111,7 @@ const char* commandName(Command command) {
         case Command::Sheet: return "sheet";
         case Command::Extract: return "extract";
         case Command::Text: return "text";
+        case Command::Find: return "find";
         case Command::Help: break;
     }
     return "help";
@@ -126,6 +137,7 @@ ParsedArguments parseArguments(const std::vector<std::string>& words) {
     else if (command == "sheet") arguments.command = Command::Sheet;
     else if (command == "extract") arguments.command = Command::Extract;
     else if (command == "text") arguments.command = Command::Text;
+    else if (command == "find") arguments.command = Command::Find;
     else return refuse("unknown command: " + command);
     const std::string name = commandName(arguments.command);
 
@@ -133,7 +145,8 @@ ParsedArguments parseArguments(const std::vector<std::string>& words) {
     for (size_t i = 1; i < words.size(); ++i) {
         const std::string& word = words[i];
         if (word == "--help" || word == "-h") return {Arguments{}, {}};
-        if (arguments.command != Command::Scan && word.starts_with("--")) {
+        const bool takesOptions = arguments.command != Command::Scan && arguments.command != Command::Find;
+        if (takesOptions && word.starts_with("--")) {
             std::string option = word, value;
             if (size_t equals = word.find('='); equals != std::string::npos) {
                 option = word.substr(0, equals);
@@ -165,12 +178,14 @@ ParsedArguments parseArguments(const std::vector<std::string>& words) {
             }
             continue;
         }
-        if (haveFile) return refuse("unexpected argument: " + word);
-        arguments.file = word;
+        if (haveFile && arguments.command != Command::Find) return refuse("unexpected argument: " + word);
+        if (!haveFile) arguments.file = word;
+        arguments.files.push_back(word);
         haveFile = true;
     }
     if (!haveFile) return refuse("no FILE given");
-    if (arguments.command != Command::Scan && !arguments.kind) return refuse(name + " needs --kind");
+    if (arguments.command != Command::Scan && arguments.command != Command::Find && !arguments.kind)
+        return refuse(name + " needs --kind");
     if (arguments.command == Command::Extract && !arguments.format) return refuse("extract needs --format");
     if (arguments.command == Command::Text && arguments.chars.empty()) {
         arguments.chars.resize(256);

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "base/hextext.h"
+#include "cli/findcommand.h"
 #include "cli/glyphtext.h"
 #include "font/signature.h"
 #include "viewer/fileloader.h"
@@ -50,6 +51,7 @@ private:
 bool showFont(Viewer& viewer, const CliScreen& screen, std::ostream& err) {
     if (viewer.ShowFont()) return true;
     err << screen.message() << '\n';
+    printOffsetHint(screen.filePathText(), screen.selectedFontItem(), screen.message(), err);
     return false;
 }
 

@@ -6,6 +6,7 @@
 #include "base/errors.h"
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/findcommand.h"
 
 int main(int argc, char** argv) {
     using namespace glyph::cli;
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
             case Command::Sheet: return runSheet(arguments, std::cout, std::cerr);
             case Command::Extract: return runExtract(arguments, std::cout, std::cerr);
             case Command::Text: return runText(arguments, std::cout, std::cerr);
+            case Command::Find: return runFind(arguments, std::cout, std::cerr);
         }
     } catch (const glyph::GlyphError& error) {
         std::cerr << error.what() << '\n';
