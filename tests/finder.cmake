@@ -1,4 +1,4 @@
 # Finding fonts by their look and GEM headers by their structure.
-glyph_test(finder_test ${CMAKE_CURRENT_LIST_DIR}/finder_gem_test.cpp)
-target_link_libraries(finder_test PRIVATE glyph_finder glyph_export)
+glyph_test(finder_test ${CMAKE_CURRENT_LIST_DIR}/finder_test.cpp ${CMAKE_CURRENT_LIST_DIR}/finder_gem_test.cpp)
+target_link_libraries(finder_test PRIVATE glyph_finder glyph_export ZLIB::ZLIB)
 target_compile_definitions(finder_test PRIVATE GLYPHOSCOPE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
