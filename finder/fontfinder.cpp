@@ -83,18 +83,17 @@ private:
 
     // Makes the buffer hold [from, to), keeping what the last piece read.
     void load(int64_t from, int64_t to) {
-        std::vector<uint8_t> next(size_t(to - from));
         int64_t readFrom = from;
         if (!buffer_.empty() && from >= bufferStart_ && from < bufferEnd()) {
             const int64_t kept = std::min(bufferEnd(), to) - from;
-            std::memcpy(next.data(), at(from), size_t(kept));
+            std::memmove(buffer_.data(), at(from), size_t(kept));
             readFrom = from + kept;
         }
-        if (readFrom < to &&
-            !source_.readAt(readFrom, std::span<uint8_t>(next.data() + (readFrom - from), size_t(to - readFrom))))
-            throw GlyphError(kStreamReadError);
-        buffer_.swap(next);
+        buffer_.resize(size_t(to - from));
         bufferStart_ = from;
+        if (readFrom < to && !source_.readAt(readFrom, std::span<uint8_t>(buffer_.data() + (readFrom - from),
+                                                                          size_t(to - readFrom))))
+            throw GlyphError(kStreamReadError);
     }
 
     void searchSignatures(int64_t pieceStart, int64_t pieceEnd) {

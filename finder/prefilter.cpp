@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "finder/gemheader.h"
 #include "finder/glyphrows.h"
 #include "font/fontkind.h"
@@ -41,13 +45,19 @@ Lanes load(const uint8_t* at) {
     return lanes;
 }
 
-// Bit i set where lane i of `lanes` is non-zero.
+// Bit i set where lane i of `lanes` (all ones or all zeros) is set.
 uint32_t laneBits(Lanes lanes) {
+#if defined(__SSE2__)
+    __m128i v;
+    std::memcpy(&v, &lanes, sizeof v);
+    return uint32_t(_mm_movemask_epi8(v));
+#else
     uint8_t bytes[16];
     std::memcpy(bytes, &lanes, sizeof bytes);
     uint32_t bits = 0;
     for (int i = 0; i < 16; ++i) bits |= uint32_t(bytes[i] != 0) << i;
     return bits;
+#endif
 }
 
 bool anyLane(Lanes lanes) {
@@ -114,8 +124,20 @@ CandidateMask candidateMaskAt(const uint8_t* data, size_t size, size_t at) {
     return mask;
 }
 
+bool blockMayHoldCandidates(const uint8_t* b) {
+    // Two scan lines of each kind's space, the zero high bytes of a header:
+    // random bytes pass one offset in thousands, so most blocks stop here.
+    const Lanes space6 = ((load(b + 24) | load(b + 24 + 192)) & 0xFC) == 0;
+    const Lanes space8 = (load(b + 32) | load(b + 32 + 256)) == 0;
+    const Lanes space16 = (load(b + 64) | load(b + 65) | load(b + 64 + 512) | load(b + 65 + 512)) == 0;
+    const Lanes intel = (load(b + 37) | load(b + 39)) == 0;
+    const Lanes motorola = (load(b + 36) | load(b + 38)) == 0;
+    return anyLane(space6 | space8 | space16 | intel | motorola);
+}
+
 BlockMasks blockMasks(const uint8_t* block) {
     BlockMasks m{};
+    if (!blockMayHoldCandidates(block)) return m;
     for (unsigned k = 0; k < kFontKinds.size(); ++k) {
         // 8x16 looks at the same bytes as 8x8.
         if (k == 2) {
