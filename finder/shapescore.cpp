@@ -121,13 +121,16 @@ std::optional<ShapeEvidence> judgeShape(const FontKind& kind, const uint8_t* fon
     const int h = kind.height;
 
     // Capitals: one top row, one baseline (J and Q may reach below).
-    const auto [capTop, capTops] = modeOf(g, kCapitals, [](const GlyphExtent& e) { return e.top; });
-    const auto [baseline, onBaseline] = modeOf(g, kCapitals, [](const GlyphExtent& e) { return e.bottom; });
-    if (capTops < 22 || onBaseline < 22 || baseline - capTop + 1 < std::max(4, h * 35 / 100)) return std::nullopt;
+    // (Plain names rather than structured bindings: lambdas below capture them.)
+    const std::pair<int, int> capTops = modeOf(g, kCapitals, [](const GlyphExtent& e) { return e.top; });
+    const std::pair<int, int> capBottoms = modeOf(g, kCapitals, [](const GlyphExtent& e) { return e.bottom; });
+    const int capTop = capTops.first, baseline = capBottoms.first;
+    if (capTops.second < 22 || capBottoms.second < 22 || baseline - capTop + 1 < std::max(4, h * 35 / 100)) return std::nullopt;
     // Small letters: their own top row below the capitals', the same baseline.
-    const auto [xTop, xTops] = modeOf(g, kSmallLetters, [](const GlyphExtent& e) { return e.top; });
+    const std::pair<int, int> smallTops = modeOf(g, kSmallLetters, [](const GlyphExtent& e) { return e.top; });
+    const int xTop = smallTops.first;
     const int smallOnBaseline = countOf(g, kSmallLetters, [&](const GlyphExtent& e) { return e.bottom == baseline; });
-    if (xTops < 11 || smallOnBaseline < 11 || xTop <= capTop || xTop >= baseline) return std::nullopt;
+    if (smallTops.second < 11 || smallOnBaseline < 11 || xTop <= capTop || xTop >= baseline) return std::nullopt;
     // Digits stand on the baseline.
     if (countOf(g, kDigits, [&](const GlyphExtent& e) { return e.bottom == baseline; }) < 8) return std::nullopt;
     if (distinctPrintables(g) < 90) return std::nullopt;
