@@ -59,10 +59,12 @@ public:
         for (int64_t pieceStart = 0; pieceStart < size; pieceStart += kPiece) {
             const int64_t pieceEnd = std::min(size, pieceStart + kPiece);
             load(std::max<int64_t>(0, pieceStart - kBefore), std::min(size, pieceEnd + kAfter));
-            searchSignatures(pieceStart, pieceEnd);
             forEachCandidate(buffer_.data(), buffer_.size(), size_t(pieceStart - bufferStart_),
                              size_t(pieceEnd - bufferStart_), [&](size_t i, CandidateMask mask) {
                                  const int64_t offset = bufferStart_ + int64_t(i);
+                                 for (int k = 0; k < int(kFontKinds.size()); ++k)
+                                     if (mask & signatureAt(size_t(k)))
+                                         order_.add({offset, k, FindMethod::Signature, std::nullopt});
                                  if (mask & kMayBeGemHeader) tryHeader(offset);
                                  for (int k = 0; k < int(kFontKinds.size()); ++k)
                                      if (mask >> k & 1) tryShape(k, offset);
@@ -94,17 +96,6 @@ private:
         if (readFrom < to && !source_.readAt(readFrom, std::span<uint8_t>(buffer_.data() + (readFrom - from),
                                                                           size_t(to - readFrom))))
             throw GlyphError(kStreamReadError);
-    }
-
-    void searchSignatures(int64_t pieceStart, int64_t pieceEnd) {
-        size_t longest = 0;
-        for (const auto& s : signatures_) longest = std::max(longest, s.size());
-        const int64_t end = std::min(bufferEnd(), pieceEnd + int64_t(longest));
-        const std::span<const uint8_t> bytes(at(pieceStart), size_t(end - pieceStart));
-        for (const SignatureMatch& match : findAllFontSignatures(bytes)) {
-            const int64_t offset = pieceStart + match.offset;
-            if (offset < pieceEnd) order_.add({offset, int(match.kind), FindMethod::Signature, std::nullopt});
-        }
     }
 
     bool hasSignatureAt(int kind, int64_t offset) const {

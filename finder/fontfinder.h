@@ -5,8 +5,8 @@
 // The file is read in pieces that overlap by more than two fonts' height, so
 // memory stays small for a file of any size. Every offset gets the first
 // look (finder/prefilter.h); those that pass are judged by their shape
-// (finder/shapescore.h), GEM headers by their tables (finder/gemheader.h),
-// and the kinds' signatures are searched as scan does. One font gives one
+// (finder/shapescore.h), GEM headers by their tables (finder/gemheader.h);
+// the kinds' signatures are found in the same pass, wherever scan finds them. One font gives one
 // line: of readings a few scan lines apart only the one whose extra lines
 // belong to the font is kept (finder/rowshift.h), and of overlapping
 // readings of other kinds or at other offsets only one that is plainly

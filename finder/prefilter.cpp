@@ -1,14 +1,17 @@
 #include "finder/prefilter.h"
 
+#include <array>
 #include <cstring>
+#include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 #include "finder/gemheader.h"
 #include "finder/glyphrows.h"
 #include "font/fontkind.h"
+#include "font/signature.h"
 
 namespace glyph {
 
@@ -38,6 +41,29 @@ bool firstLookAt(const FontKind& kind, const uint8_t* font) {
 }
 
 using Lanes = uint8_t __attribute__((vector_size(16)));
+
+// Each kind's signature and the two bytes from its first non-zero one on,
+// which the vector tests look for before the whole is compared.
+struct SignatureAnchor {
+    std::vector<uint8_t> bytes;
+    int at;
+    uint8_t first, second;
+};
+const std::array<SignatureAnchor, 4>& signatureAnchors() {
+    static const std::array<SignatureAnchor, 4> anchors = [] {
+        std::array<SignatureAnchor, 4> a;
+        for (size_t k = 0; k < a.size(); ++k) {
+            a[k].bytes = GetSignatureBySize(kFontKinds[k].height);
+            size_t i = 0;
+            while (i + 2 < a[k].bytes.size() && a[k].bytes[i] == 0) ++i;
+            a[k].at = int(i);
+            a[k].first = a[k].bytes[i];
+            a[k].second = a[k].bytes[i + 1];
+        }
+        return a;
+    }();
+    return anchors;
+}
 
 Lanes load(const uint8_t* at) {
     Lanes lanes;
@@ -121,23 +147,74 @@ CandidateMask candidateMaskAt(const uint8_t* data, size_t size, size_t at) {
         if (length <= size - at && at <= size && firstLookAt(kind, data + at)) mask |= 1u << k;
     }
     if (at <= size && kGemHeaderBytes <= size - at && mayBeGemHeader(data + at)) mask |= kMayBeGemHeader;
+    const auto& anchors = signatureAnchors();
+    for (size_t k = 0; k < anchors.size(); ++k) {
+        const std::vector<uint8_t>& signature = anchors[k].bytes;
+        if (at <= size && signature.size() <= size - at && std::memcmp(data + at, signature.data(), signature.size()) == 0)
+            mask |= signatureAt(k);
+    }
     return mask;
 }
 
-bool blockMayHoldCandidates(const uint8_t* b) {
-    // Two scan lines of each kind's space, the zero high bytes of a header:
-    // random bytes pass one offset in thousands, so most blocks stop here.
+// The quickest test, sixteen offsets at a time: true when none of them can
+// start anything. Two scan lines of each kind's space, the zero high bytes
+// of a header, two bytes of each signature: random bytes pass one offset in
+// thousands, so most blocks stop here.
+bool quietAt(const uint8_t* b) {
     const Lanes space6 = ((load(b + 24) | load(b + 24 + 192)) & 0xFC) == 0;
     const Lanes space8 = (load(b + 32) | load(b + 32 + 256)) == 0;
     const Lanes space16 = (load(b + 64) | load(b + 65) | load(b + 64 + 512) | load(b + 65 + 512)) == 0;
     const Lanes intel = (load(b + 37) | load(b + 39)) == 0;
     const Lanes motorola = (load(b + 36) | load(b + 38)) == 0;
-    return anyLane(space6 | space8 | space16 | intel | motorola);
+    Lanes any = space6 | space8 | space16 | intel | motorola;
+    for (const SignatureAnchor& a : signatureAnchors())
+        any |= (load(b + a.at) == a.first) & (load(b + a.at + 1) == a.second);
+    return !anyLane(any);
 }
+
+size_t skipQuietPortable(const uint8_t* data, size_t at, size_t limit) {
+    while (at < limit && quietAt(data + at) && quietAt(data + at + 16)) at += 32;
+    return at;
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// The same thirty-two offsets at a time.
+__attribute__((target("avx2"))) size_t skipQuietAvx2(const uint8_t* data, size_t at, size_t limit) {
+    const __m256i zero = _mm256_setzero_si256(), low6 = _mm256_set1_epi8(char(0xFC));
+    const auto& anchors = signatureAnchors();
+    __m256i first[4], second[4];
+    for (size_t k = 0; k < 4; ++k) {
+        first[k] = _mm256_set1_epi8(char(anchors[k].first));
+        second[k] = _mm256_set1_epi8(char(anchors[k].second));
+    }
+#define load(p) _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))
+    for (; at < limit; at += 32) {
+        const uint8_t* b = data + at;
+        const __m256i space6 = _mm256_and_si256(_mm256_or_si256(load(b + 24), load(b + 24 + 192)), low6);
+        const __m256i space8 = _mm256_or_si256(load(b + 32), load(b + 32 + 256));
+        const __m256i space16 = _mm256_or_si256(_mm256_or_si256(load(b + 64), load(b + 65)),
+                                                _mm256_or_si256(load(b + 64 + 512), load(b + 65 + 512)));
+        const __m256i intel = _mm256_or_si256(load(b + 37), load(b + 39));
+        const __m256i motorola = _mm256_or_si256(load(b + 36), load(b + 38));
+        const __m256i any = _mm256_or_si256(
+            _mm256_or_si256(_mm256_cmpeq_epi8(space6, zero), _mm256_cmpeq_epi8(space8, zero)),
+            _mm256_or_si256(_mm256_cmpeq_epi8(space16, zero),
+                            _mm256_or_si256(_mm256_cmpeq_epi8(intel, zero), _mm256_cmpeq_epi8(motorola, zero))));
+        __m256i signatures = zero;
+        for (size_t k = 0; k < 4; ++k)
+            signatures = _mm256_or_si256(signatures, _mm256_and_si256(_mm256_cmpeq_epi8(load(b + anchors[k].at), first[k]),
+                                                                      _mm256_cmpeq_epi8(load(b + anchors[k].at + 1), second[k])));
+        const __m256i all = _mm256_or_si256(any, signatures);
+        if (!_mm256_testz_si256(all, all)) return at;
+    }
+#undef load
+    return at;
+}
+#endif
 
 BlockMasks blockMasks(const uint8_t* block) {
     BlockMasks m{};
-    if (!blockMayHoldCandidates(block)) return m;
+    if (quietAt(block)) return m;
     for (unsigned k = 0; k < kFontKinds.size(); ++k) {
         // 8x16 looks at the same bytes as 8x8.
         if (k == 2) {
@@ -152,7 +229,17 @@ BlockMasks blockMasks(const uint8_t* block) {
     const Lanes intel = (b37 == 0) & (b39 == 0) & (b83 < 3) & some;
     const Lanes motorola = (b36 == 0) & (b38 == 0) & (b82 < 3) & some;
     m.gem = laneBits(intel | motorola);
+    for (const SignatureAnchor& a : signatureAnchors())
+        m.signature |= laneBits((load(block + a.at) == a.first) & (load(block + a.at + 1) == a.second));
     return m;
+}
+
+size_t skipQuietBlocks(const uint8_t* data, size_t at, size_t limit) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) return skipQuietAvx2(data, at, limit);
+#endif
+    return skipQuietPortable(data, at, limit);
 }
 
 }  // namespace glyph

@@ -152,6 +152,25 @@ TEST(FindPlanted, EveryFontAtItsOffsetAndNothingElse) {
     }
 }
 
+// find lists a signature wherever scan does: compared with a plain search
+// byte by byte, signatures sown over noise, across the pieces the file is
+// read in and up to its last byte.
+TEST(FindSignatures, EverywhereAPlainSearchFindsThem) {
+    Bytes bytes = noiseBytes((2 << 20) + 777);
+    uint32_t seed = 4;
+    std::vector<size_t> places = {0, (1 << 20) - 3, (1 << 20) - 40, (2 << 20) - 1, bytes.size() - 64, bytes.size() - 4};
+    for (int i = 0; i < 300; ++i) places.push_back(testing::nextValue(seed) % (bytes.size() - 64));
+    for (size_t i = 0; i < places.size(); ++i) {
+        const Bytes signature = GetSignatureBySize(kFontKinds[i % 4].height);
+        if (places[i] + signature.size() <= bytes.size()) std::copy(signature.begin(), signature.end(), bytes.begin() + long(places[i]));
+    }
+    Lines expected;
+    for (const SignatureMatch& m : testing::plainSignatureScan(bytes))
+        expected.push_back(std::string(kFontKinds[m.kind].name) + " " + longOffsetHex(m.offset) + " signature");
+    ASSERT_GT(expected.size(), 250u);
+    EXPECT_EQ(findLines(bytes), expected);
+}
+
 TEST(FindPlanted, BytesThatAreNoFontGiveNoLine) {
     const Bytes code = m68kCode(1 << 18);
     const std::vector<std::pair<const char*, Bytes>> cases = {
