@@ -51,7 +51,7 @@ private:
 bool showFont(Viewer& viewer, const CliScreen& screen, std::ostream& err) {
     if (viewer.ShowFont()) return true;
     err << screen.message() << '\n';
-    printOffsetHint(screen.filePathText(), screen.selectedFontItem(), screen.message(), err);
+    printOffsetHint(viewer.data().span(), screen.selectedFontItem(), screen.message(), err);
     return false;
 }
 

@@ -58,18 +58,21 @@ int runFind(const Arguments& arguments, std::ostream& out, std::ostream& err) {
     return allRead ? kExitDone : kExitFailed;
 }
 
-void printOffsetHint(const std::string& path, int kindItem, const std::string& message, std::ostream& err) {
+void printOffsetHint(std::span<const uint8_t> bytes, int kindItem, const std::string& message, std::ostream& err) {
     if (message != kSignatureNotFound && message != kOnlyInTos3) return;
     std::vector<int64_t> offsets;
     try {
-        const FileSource source(path);
-        findFonts(source, [&](const FoundFont& found) {
-            if (found.kind == kindItem) offsets.push_back(found.offset);
-        });
-    } catch (const GlyphError&) {
-        return;  // the command has said what went wrong
+        // The kind's lines are its shapes and the data of GEM headers: its
+        // signature is not there, and other kinds' lines would only be dropped.
+        const FindScope scope{1u << kindItem, true, false};
+        findFonts(
+            MemorySource(bytes),
+            [&](const FoundFont& found) {
+                if (found.kind == kindItem) offsets.push_back(found.offset);
+            },
+            scope);
     } catch (const std::bad_alloc&) {
-        return;
+        return;  // the command has said what went wrong; a hint is no must
     }
     if (offsets.empty()) return;
     err << "try";

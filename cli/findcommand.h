@@ -2,7 +2,9 @@
 // glyphoscope-cli find, and the hint the other commands give from it when a
 // kind's signature is missing.
 
+#include <cstdint>
 #include <iosfwd>
+#include <span>
 #include <string>
 
 #include "cli/arguments.h"
@@ -16,9 +18,10 @@ namespace glyph::cli {
 int runFind(const Arguments& arguments, std::ostream& out, std::ostream& err);
 
 // After `message` when sheet, extract or text looked for the signature of
-// kind number `kindItem` in `path` and did not find it: the offsets where
-// find sees that kind by its look, as "try --offset 04001" (or several
-// joined by "or"). Nothing for other messages or when there are none.
-void printOffsetHint(const std::string& path, int kindItem, const std::string& message, std::ostream& err);
+// kind number `kindItem` in the file's `bytes` (as the viewer loaded them)
+// and did not find it: the offsets find reports for that kind, as
+// "try --offset 04001" (or several joined by "or"). Nothing for other
+// messages or when there are none.
+void printOffsetHint(std::span<const uint8_t> bytes, int kindItem, const std::string& message, std::ostream& err);
 
 }  // namespace glyph::cli

@@ -14,6 +14,8 @@ public:
     // Fills `out` with the bytes at `offset`; false when they are not all
     // inside the source or cannot be read.
     virtual bool readAt(int64_t offset, std::span<uint8_t> out) const = 0;
+    // All the bytes, when they are in memory already: read in place, not copied.
+    virtual const uint8_t* inMemory() const { return nullptr; }
 };
 
 // Bytes already in memory.
@@ -22,6 +24,7 @@ public:
     explicit MemorySource(std::span<const uint8_t> bytes) : bytes_(bytes) {}
     int64_t size() const override { return static_cast<int64_t>(bytes_.size()); }
     bool readAt(int64_t offset, std::span<uint8_t> out) const override;
+    const uint8_t* inMemory() const override { return bytes_.data(); }
 
 private:
     std::span<const uint8_t> bytes_;

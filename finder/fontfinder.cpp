@@ -48,8 +48,12 @@ bool plainlyBetter(const Survivor& a, const Survivor& b) {
 
 class Search {
 public:
-    Search(const ByteSource& source, const FoundFontSink& sink) : source_(source), order_(sink) {
+    Search(const ByteSource& source, const FoundFontSink& sink, const FindScope& scope)
+        : source_(source), order_(sink), wanted_(scope.shapeKinds & 0xF) {
         for (const FontKind& kind : kFontKinds) signatures_.push_back(GetSignatureBySize(kind.height));
+        if (scope.headers) wanted_ |= kMayBeGemHeader;
+        if (scope.signatures)
+            for (size_t k = 0; k < kFontKinds.size(); ++k) wanted_ |= signatureAt(k);
     }
 
     void run() {
@@ -59,8 +63,8 @@ public:
         for (int64_t pieceStart = 0; pieceStart < size; pieceStart += kPiece) {
             const int64_t pieceEnd = std::min(size, pieceStart + kPiece);
             load(std::max<int64_t>(0, pieceStart - kBefore), std::min(size, pieceEnd + kAfter));
-            forEachCandidate(buffer_.data(), buffer_.size(), size_t(pieceStart - bufferStart_),
-                             size_t(pieceEnd - bufferStart_), [&](size_t i, CandidateMask mask) {
+            forEachCandidate(view_, viewSize_, size_t(pieceStart - bufferStart_), size_t(pieceEnd - bufferStart_),
+                             wanted_, [&](size_t i, CandidateMask mask) {
                                  const int64_t offset = bufferStart_ + int64_t(i);
                                  for (int k = 0; k < int(kFontKinds.size()); ++k)
                                      if (mask & signatureAt(size_t(k)))
@@ -80,19 +84,25 @@ public:
     }
 
 private:
-    const uint8_t* at(int64_t offset) const { return buffer_.data() + (offset - bufferStart_); }
-    int64_t bufferEnd() const { return bufferStart_ + int64_t(buffer_.size()); }
+    const uint8_t* at(int64_t offset) const { return view_ + (offset - bufferStart_); }
+    int64_t bufferEnd() const { return bufferStart_ + int64_t(viewSize_); }
 
-    // Makes the buffer hold [from, to), keeping what the last piece read.
+    // Makes the bytes [from, to) at hand: in place when the source is in
+    // memory, else in the buffer, keeping what the last piece read.
     void load(int64_t from, int64_t to) {
+        if (const uint8_t* memory = source_.inMemory()) {
+            view_ = memory + from, viewSize_ = size_t(to - from), bufferStart_ = from;
+            return;
+        }
         int64_t readFrom = from;
-        if (!buffer_.empty() && from >= bufferStart_ && from < bufferEnd()) {
+        if (viewSize_ > 0 && from >= bufferStart_ && from < bufferEnd()) {
             const int64_t kept = std::min(bufferEnd(), to) - from;
             std::memmove(buffer_.data(), at(from), size_t(kept));
             readFrom = from + kept;
         }
         buffer_.resize(size_t(to - from));
         bufferStart_ = from;
+        view_ = buffer_.data(), viewSize_ = buffer_.size();
         if (readFrom < to && !source_.readAt(readFrom, std::span<uint8_t>(buffer_.data() + (readFrom - from),
                                                                           size_t(to - readFrom))))
             throw GlyphError(kStreamReadError);
@@ -158,13 +168,18 @@ private:
     LineOrder order_;
     PointerBases bases_;
     std::vector<std::vector<uint8_t>> signatures_;
+    CandidateMask wanted_;
     std::vector<uint8_t> buffer_;
+    const uint8_t* view_ = nullptr;  // the bytes from bufferStart_ on
+    size_t viewSize_ = 0;
     int64_t bufferStart_ = 0;
     std::deque<Survivor> survivors_;
 };
 
 }  // namespace
 
-void findFonts(const ByteSource& source, const FoundFontSink& sink) { Search(source, sink).run(); }
+void findFonts(const ByteSource& source, const FoundFontSink& sink, const FindScope& scope) {
+    Search(source, sink, scope).run();
+}
 
 }  // namespace glyph

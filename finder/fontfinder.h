@@ -21,9 +21,16 @@ namespace glyph {
 
 using FoundFontSink = std::function<void(const FoundFont&)>;
 
-// Reports every font of `source` to `sink` in offset order, then kind order.
-// Fails with "Stream read error" when the source cannot be read; lines sent
-// before that stand.
-void findFonts(const ByteSource& source, const FoundFontSink& sink);
+// What a search looks for: everything, or less when only some lines matter.
+struct FindScope {
+    unsigned shapeKinds = 0xF;  // bit k: kFontKinds[k] by its look
+    bool headers = true;
+    bool signatures = true;
+};
+
+// Reports every font of `source` in `scope` to `sink` in offset order, then
+// kind order. Fails with "Stream read error" when the source cannot be read;
+// lines sent before that stand.
+void findFonts(const ByteSource& source, const FoundFontSink& sink, const FindScope& scope = {});
 
 }  // namespace glyph

@@ -139,7 +139,7 @@ uint32_t kindLanes(const uint8_t* block, const FontKind& kind) {
 
 }  // namespace
 
-CandidateMask candidateMaskAt(const uint8_t* data, size_t size, size_t at) {
+CandidateMask candidateMaskAt(const uint8_t* data, size_t size, size_t at, CandidateMask wanted) {
     CandidateMask mask = 0;
     for (unsigned k = 0; k < kFontKinds.size(); ++k) {
         const FontKind& kind = kFontKinds[k];
@@ -153,33 +153,36 @@ CandidateMask candidateMaskAt(const uint8_t* data, size_t size, size_t at) {
         if (at <= size && signature.size() <= size - at && std::memcmp(data + at, signature.data(), signature.size()) == 0)
             mask |= signatureAt(k);
     }
-    return mask;
+    return mask & wanted;
 }
 
 // The quickest test, sixteen offsets at a time: true when none of them can
-// start anything. Two scan lines of each kind's space, the zero high bytes
-// of a header, two bytes of each signature: random bytes pass one offset in
-// thousands, so most blocks stop here.
-bool quietAt(const uint8_t* b) {
-    const Lanes space6 = ((load(b + 24) | load(b + 24 + 192)) & 0xFC) == 0;
-    const Lanes space8 = (load(b + 32) | load(b + 32 + 256)) == 0;
-    const Lanes space16 = (load(b + 64) | load(b + 65) | load(b + 64 + 512) | load(b + 65 + 512)) == 0;
-    const Lanes intel = (load(b + 37) | load(b + 39)) == 0;
-    const Lanes motorola = (load(b + 36) | load(b + 38)) == 0;
-    Lanes any = space6 | space8 | space16 | intel | motorola;
-    for (const SignatureAnchor& a : signatureAnchors())
+// start anything `wanted`. Two scan lines of each kind's space, the zero
+// high bytes of a header, two bytes of each signature: random bytes pass
+// one offset in thousands, so most blocks stop here.
+bool quietAt(const uint8_t* b, CandidateMask wanted) {
+    Lanes any = {};
+    if (wanted & 1) any |= ((load(b + 24) | load(b + 24 + 192)) & 0xFC) == 0;
+    if (wanted & 6) any |= (load(b + 32) | load(b + 32 + 256)) == 0;
+    if (wanted & 8) any |= (load(b + 64) | load(b + 65) | load(b + 64 + 512) | load(b + 65 + 512)) == 0;
+    if (wanted & kMayBeGemHeader) any |= ((load(b + 37) | load(b + 39)) == 0) | ((load(b + 36) | load(b + 38)) == 0);
+    for (size_t k = 0; k < 4; ++k) {
+        if (!(wanted & signatureAt(k))) continue;
+        const SignatureAnchor& a = signatureAnchors()[k];
         any |= (load(b + a.at) == a.first) & (load(b + a.at + 1) == a.second);
+    }
     return !anyLane(any);
 }
 
-size_t skipQuietPortable(const uint8_t* data, size_t at, size_t limit) {
-    while (at < limit && quietAt(data + at) && quietAt(data + at + 16)) at += 32;
+size_t skipQuietPortable(const uint8_t* data, size_t at, size_t limit, CandidateMask wanted) {
+    while (at < limit && quietAt(data + at, wanted) && quietAt(data + at + 16, wanted)) at += 32;
     return at;
 }
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 // The same thirty-two offsets at a time.
-__attribute__((target("avx2"))) size_t skipQuietAvx2(const uint8_t* data, size_t at, size_t limit) {
+__attribute__((target("avx2"))) size_t skipQuietAvx2(const uint8_t* data, size_t at, size_t limit,
+                                                     CandidateMask wanted) {
     const __m256i zero = _mm256_setzero_si256(), low6 = _mm256_set1_epi8(char(0xFC));
     const auto& anchors = signatureAnchors();
     __m256i first[4], second[4];
@@ -187,59 +190,61 @@ __attribute__((target("avx2"))) size_t skipQuietAvx2(const uint8_t* data, size_t
         first[k] = _mm256_set1_epi8(char(anchors[k].first));
         second[k] = _mm256_set1_epi8(char(anchors[k].second));
     }
-#define load(p) _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))
+#define GLYPH_LOAD(p) _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))
+#define GLYPH_ZERO(v) _mm256_cmpeq_epi8((v), zero)
     for (; at < limit; at += 32) {
         const uint8_t* b = data + at;
-        const __m256i space6 = _mm256_and_si256(_mm256_or_si256(load(b + 24), load(b + 24 + 192)), low6);
-        const __m256i space8 = _mm256_or_si256(load(b + 32), load(b + 32 + 256));
-        const __m256i space16 = _mm256_or_si256(_mm256_or_si256(load(b + 64), load(b + 65)),
-                                                _mm256_or_si256(load(b + 64 + 512), load(b + 65 + 512)));
-        const __m256i intel = _mm256_or_si256(load(b + 37), load(b + 39));
-        const __m256i motorola = _mm256_or_si256(load(b + 36), load(b + 38));
-        const __m256i any = _mm256_or_si256(
-            _mm256_or_si256(_mm256_cmpeq_epi8(space6, zero), _mm256_cmpeq_epi8(space8, zero)),
-            _mm256_or_si256(_mm256_cmpeq_epi8(space16, zero),
-                            _mm256_or_si256(_mm256_cmpeq_epi8(intel, zero), _mm256_cmpeq_epi8(motorola, zero))));
-        __m256i signatures = zero;
+        __m256i any = zero;
+        if (wanted & 1) any = GLYPH_ZERO(_mm256_and_si256(_mm256_or_si256(GLYPH_LOAD(b + 24), GLYPH_LOAD(b + 216)), low6));
+        if (wanted & 6) any = _mm256_or_si256(any, GLYPH_ZERO(_mm256_or_si256(GLYPH_LOAD(b + 32), GLYPH_LOAD(b + 288))));
+        if (wanted & 8)
+            any = _mm256_or_si256(any, GLYPH_ZERO(_mm256_or_si256(_mm256_or_si256(GLYPH_LOAD(b + 64), GLYPH_LOAD(b + 65)),
+                                                                  _mm256_or_si256(GLYPH_LOAD(b + 576), GLYPH_LOAD(b + 577)))));
+        if (wanted & kMayBeGemHeader)
+            any = _mm256_or_si256(any, _mm256_or_si256(GLYPH_ZERO(_mm256_or_si256(GLYPH_LOAD(b + 37), GLYPH_LOAD(b + 39))),
+                                                       GLYPH_ZERO(_mm256_or_si256(GLYPH_LOAD(b + 36), GLYPH_LOAD(b + 38)))));
         for (size_t k = 0; k < 4; ++k)
-            signatures = _mm256_or_si256(signatures, _mm256_and_si256(_mm256_cmpeq_epi8(load(b + anchors[k].at), first[k]),
-                                                                      _mm256_cmpeq_epi8(load(b + anchors[k].at + 1), second[k])));
-        const __m256i all = _mm256_or_si256(any, signatures);
-        if (!_mm256_testz_si256(all, all)) return at;
+            if (wanted & signatureAt(k))
+                any = _mm256_or_si256(any, _mm256_and_si256(_mm256_cmpeq_epi8(GLYPH_LOAD(b + anchors[k].at), first[k]),
+                                                            _mm256_cmpeq_epi8(GLYPH_LOAD(b + anchors[k].at + 1), second[k])));
+        if (!_mm256_testz_si256(any, any)) return at;
     }
-#undef load
+#undef GLYPH_ZERO
+#undef GLYPH_LOAD
     return at;
 }
 #endif
 
-BlockMasks blockMasks(const uint8_t* block) {
+BlockMasks blockMasks(const uint8_t* block, CandidateMask wanted) {
     BlockMasks m{};
-    if (quietAt(block)) return m;
+    if (quietAt(block, wanted)) return m;
     for (unsigned k = 0; k < kFontKinds.size(); ++k) {
+        if (!(wanted >> k & 1)) continue;
         // 8x16 looks at the same bytes as 8x8.
-        if (k == 2) {
-            m.kind[2] = m.kind[1];
-            continue;
-        }
-        m.kind[k] = kindLanes(block, kFontKinds[k]);
+        m.kind[k] = k == 2 && (wanted & 2) ? m.kind[1] : kindLanes(block, kFontKinds[k]);
     }
-    const Lanes b36 = load(block + 36), b37 = load(block + 37), b38 = load(block + 38), b39 = load(block + 39);
-    const Lanes b82 = load(block + 82), b83 = load(block + 83);
-    const Lanes some = (b82 | b83) != 0;
-    const Lanes intel = (b37 == 0) & (b39 == 0) & (b83 < 3) & some;
-    const Lanes motorola = (b36 == 0) & (b38 == 0) & (b82 < 3) & some;
-    m.gem = laneBits(intel | motorola);
-    for (const SignatureAnchor& a : signatureAnchors())
+    if (wanted & kMayBeGemHeader) {
+        const Lanes b36 = load(block + 36), b37 = load(block + 37), b38 = load(block + 38), b39 = load(block + 39);
+        const Lanes b82 = load(block + 82), b83 = load(block + 83);
+        const Lanes some = (b82 | b83) != 0;
+        const Lanes intel = (b37 == 0) & (b39 == 0) & (b83 < 3) & some;
+        const Lanes motorola = (b36 == 0) & (b38 == 0) & (b82 < 3) & some;
+        m.gem = laneBits(intel | motorola);
+    }
+    for (size_t k = 0; k < 4; ++k) {
+        if (!(wanted & signatureAt(k))) continue;
+        const SignatureAnchor& a = signatureAnchors()[k];
         m.signature |= laneBits((load(block + a.at) == a.first) & (load(block + a.at + 1) == a.second));
+    }
     return m;
 }
 
-size_t skipQuietBlocks(const uint8_t* data, size_t at, size_t limit) {
+size_t skipQuietBlocks(const uint8_t* data, size_t at, size_t limit, CandidateMask wanted) {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) return skipQuietAvx2(data, at, limit);
+    if (avx2) return skipQuietAvx2(data, at, limit, wanted);
 #endif
-    return skipQuietPortable(data, at, limit);
+    return skipQuietPortable(data, at, limit, wanted);
 }
 
 }  // namespace glyph

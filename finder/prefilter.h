@@ -17,16 +17,18 @@ namespace glyph {
 inline constexpr unsigned kMayBeGemHeader = 1u << 4;
 constexpr unsigned signatureAt(size_t kind) { return 1u << (5 + kind); }
 using CandidateMask = unsigned;
+inline constexpr CandidateMask kEverything = (1u << 9) - 1;
 
 // The offsets `first` <= i < `last` of `data` (of `size` bytes) that pass
-// the first look, each with its mask, to `visit(i, mask)`. Kinds whose font
-// would not fit in `size` bytes from i are left out, as are headers.
+// the first look for anything in `wanted`, each with its mask, to
+// `visit(i, mask)`. Kinds whose font would not fit in `size` bytes from i
+// are left out, as are headers and signatures.
 template <typename Visit>
-void forEachCandidate(const uint8_t* data, size_t size, size_t first, size_t last, Visit visit);
+void forEachCandidate(const uint8_t* data, size_t size, size_t first, size_t last, CandidateMask wanted, Visit visit);
 
 // The mask of one offset, for the edges of the data where sixteen offsets
-// cannot be loaded at once.
-CandidateMask candidateMaskAt(const uint8_t* data, size_t size, size_t at);
+// cannot be loaded at once, and to confirm what the vectors let by.
+CandidateMask candidateMaskAt(const uint8_t* data, size_t size, size_t at, CandidateMask wanted);
 
 // Sixteen offsets from `block` on, bit i of the result standing for
 // block + i: which may start each kind (four masks) or a header. All loads
@@ -38,33 +40,34 @@ struct BlockMasks {
     uint32_t signature;  // any kind's
     bool any() const { return (kind[0] | kind[1] | kind[2] | kind[3] | gem | signature) != 0; }
 };
-BlockMasks blockMasks(const uint8_t* block);
+BlockMasks blockMasks(const uint8_t* block, CandidateMask wanted);
 
 // The first offset from `at` on, in steps of 32, whose 32 offsets may hold a
 // candidate by the quickest test; `limit` when none before it. Reads below
 // limit - 32 + kBlockReach. Runs on the widest vectors the processor has.
-size_t skipQuietBlocks(const uint8_t* data, size_t at, size_t limit);
+size_t skipQuietBlocks(const uint8_t* data, size_t at, size_t limit, CandidateMask wanted);
 
 template <typename Visit>
-void forEachCandidate(const uint8_t* data, size_t size, size_t first, size_t last, Visit visit) {
+void forEachCandidate(const uint8_t* data, size_t size, size_t first, size_t last, CandidateMask wanted, Visit visit) {
     size_t at = first;
     const size_t fastEnd = size >= kBlockReach + 32 ? std::min(last, size - kBlockReach - 32) : first;
     for (; at + 16 <= last && at + kBlockReach <= size; at += 16) {
         if (at + 32 <= fastEnd && (at - first) % 32 == 0) {
-            at = skipQuietBlocks(data, at, fastEnd - (fastEnd - at) % 32);
+            at = skipQuietBlocks(data, at, fastEnd - (fastEnd - at) % 32, wanted);
             if (at + 16 > last || at + kBlockReach > size) break;
         }
-        const BlockMasks m = blockMasks(data + at);
+        const BlockMasks m = blockMasks(data + at, wanted);
         if (!m.any()) continue;
         for (size_t lane = 0; lane < 16; ++lane) {
             CandidateMask mask = (m.gem >> lane & 1) ? kMayBeGemHeader : 0;
             if (m.signature >> lane & 1) mask |= signatureAt(0) | signatureAt(1) | signatureAt(2) | signatureAt(3);
             for (unsigned k = 0; k < 4; ++k) mask |= (m.kind[k] >> lane & 1) << k;
-            if (mask) visit(at + lane, mask & candidateMaskAt(data, size, at + lane));
+            if (mask) mask &= candidateMaskAt(data, size, at + lane, wanted);
+            if (mask) visit(at + lane, mask);
         }
     }
     for (; at < last; ++at)
-        if (CandidateMask mask = candidateMaskAt(data, size, at)) visit(at, mask);
+        if (CandidateMask mask = candidateMaskAt(data, size, at, wanted)) visit(at, mask);
 }
 
 }  // namespace glyph
