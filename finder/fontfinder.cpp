@@ -18,12 +18,12 @@ namespace glyph {
 
 namespace {
 
-constexpr int64_t kPiece = int64_t{1} << 20;
+constexpr int64_t kPiece = int64_t{1} << 18;
 // The largest font is 16 KiB: a piece's candidates need their readings up to
 // a font's height above and below, and a header its 88 bytes.
 constexpr int64_t kLargestFont = 32 * 512;
-constexpr int64_t kBefore = 4 * kLargestFont;
-constexpr int64_t kAfter = 4 * kLargestFont;
+constexpr int64_t kBefore = kLargestFont;
+constexpr int64_t kAfter = 2 * kLargestFont + 1024;
 // Lines wait this far behind the search before they go out, so that a
 // header's data line pointing a little back still finds its place.
 constexpr int64_t kOrderLag = int64_t{1} << 20;

@@ -157,14 +157,14 @@ CandidateMask candidateMaskAt(const uint8_t* data, size_t size, size_t at, Candi
 }
 
 // The quickest test, sixteen offsets at a time: true when none of them can
-// start anything `wanted`. Two scan lines of each kind's space, the zero
+// start anything `wanted`. Sixteen bits of each kind's space, the zero
 // high bytes of a header, two bytes of each signature: random bytes pass
 // one offset in thousands, so most blocks stop here.
 bool quietAt(const uint8_t* b, CandidateMask wanted) {
     Lanes any = {};
     if (wanted & 1) any |= ((load(b + 24) | load(b + 24 + 192)) & 0xFC) == 0;
     if (wanted & 6) any |= (load(b + 32) | load(b + 32 + 256)) == 0;
-    if (wanted & 8) any |= (load(b + 64) | load(b + 65) | load(b + 64 + 512) | load(b + 65 + 512)) == 0;
+    if (wanted & 8) any |= (load(b + 64) | load(b + 65)) == 0;  // sixteen bits: one line is enough
     if (wanted & kMayBeGemHeader) any |= ((load(b + 37) | load(b + 39)) == 0) | ((load(b + 36) | load(b + 38)) == 0);
     for (size_t k = 0; k < 4; ++k) {
         if (!(wanted & signatureAt(k))) continue;
@@ -192,21 +192,34 @@ __attribute__((target("avx2"))) size_t skipQuietAvx2(const uint8_t* data, size_t
     }
 #define GLYPH_LOAD(p) _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))
 #define GLYPH_ZERO(v) _mm256_cmpeq_epi8((v), zero)
-    for (; at < limit; at += 32) {
-        const uint8_t* b = data + at;
+    const bool six = wanted & 1, eight = wanted & 6, sixteen = wanted & 8, headers = wanted & kMayBeGemHeader;
+    const bool signatures = (wanted & (signatureAt(0) | signatureAt(1) | signatureAt(2) | signatureAt(3))) != 0;
+    const int at0 = anchors[0].at, at1 = anchors[1].at, at2 = anchors[2].at, at3 = anchors[3].at;
+    // The tests of thirty-two offsets from b, as one vector of lanes. (With
+    // signatures the search looks for all four.)
+    auto pair = [&](const uint8_t* p, size_t k) __attribute__((target("avx2"), always_inline)) {
+        return _mm256_and_si256(_mm256_cmpeq_epi8(GLYPH_LOAD(p), first[k]), _mm256_cmpeq_epi8(GLYPH_LOAD(p + 1), second[k]));
+    };
+    auto test = [&](const uint8_t* b) __attribute__((target("avx2"), always_inline)) {
         __m256i any = zero;
-        if (wanted & 1) any = GLYPH_ZERO(_mm256_and_si256(_mm256_or_si256(GLYPH_LOAD(b + 24), GLYPH_LOAD(b + 216)), low6));
-        if (wanted & 6) any = _mm256_or_si256(any, GLYPH_ZERO(_mm256_or_si256(GLYPH_LOAD(b + 32), GLYPH_LOAD(b + 288))));
-        if (wanted & 8)
-            any = _mm256_or_si256(any, GLYPH_ZERO(_mm256_or_si256(_mm256_or_si256(GLYPH_LOAD(b + 64), GLYPH_LOAD(b + 65)),
-                                                                  _mm256_or_si256(GLYPH_LOAD(b + 576), GLYPH_LOAD(b + 577)))));
-        if (wanted & kMayBeGemHeader)
+        if (six) any = GLYPH_ZERO(_mm256_and_si256(_mm256_or_si256(GLYPH_LOAD(b + 24), GLYPH_LOAD(b + 216)), low6));
+        if (eight) any = _mm256_or_si256(any, GLYPH_ZERO(_mm256_or_si256(GLYPH_LOAD(b + 32), GLYPH_LOAD(b + 288))));
+        if (sixteen) any = _mm256_or_si256(any, GLYPH_ZERO(_mm256_or_si256(GLYPH_LOAD(b + 64), GLYPH_LOAD(b + 65))));
+        if (headers)
             any = _mm256_or_si256(any, _mm256_or_si256(GLYPH_ZERO(_mm256_or_si256(GLYPH_LOAD(b + 37), GLYPH_LOAD(b + 39))),
                                                        GLYPH_ZERO(_mm256_or_si256(GLYPH_LOAD(b + 36), GLYPH_LOAD(b + 38)))));
-        for (size_t k = 0; k < 4; ++k)
-            if (wanted & signatureAt(k))
-                any = _mm256_or_si256(any, _mm256_and_si256(_mm256_cmpeq_epi8(GLYPH_LOAD(b + anchors[k].at), first[k]),
-                                                            _mm256_cmpeq_epi8(GLYPH_LOAD(b + anchors[k].at + 1), second[k])));
+        if (signatures)
+            any = _mm256_or_si256(any, _mm256_or_si256(_mm256_or_si256(pair(b + at0, 0), pair(b + at1, 1)),
+                                                       _mm256_or_si256(pair(b + at2, 2), pair(b + at3, 3))));
+        return any;
+    };
+    // Two blocks a round: one branch for sixty-four offsets.
+    for (; at + 32 < limit; at += 64) {
+        const __m256i any = _mm256_or_si256(test(data + at), test(data + at + 32));
+        if (!_mm256_testz_si256(any, any)) break;
+    }
+    for (; at < limit; at += 32) {
+        const __m256i any = test(data + at);
         if (!_mm256_testz_si256(any, any)) return at;
     }
 #undef GLYPH_ZERO
