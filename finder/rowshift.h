@@ -16,8 +16,9 @@ enum class ShiftVerdict { Upper, Lower, Undecided };
 // lines further on; both have kind.height + lines lines of bytes from `upper`.
 // Lines that carry ink where a font never has it (small letters on the top
 // line, capitals below the baseline) are foreign; otherwise the lines whose
-// ink joins the glyphs' ink on the next line belong to the font. When both
-// or neither do, the look cannot tell.
+// ink mostly joins the glyphs' ink on the next line belong to the font (of
+// two such, the one joining more glyphs). When neither does, or both alike,
+// the look cannot tell.
 ShiftVerdict compareRowShift(const FontKind& kind, const uint8_t* upper, int lines, const ShapeEvidence& lowerEvidence);
 
 }  // namespace glyph
