@@ -25,8 +25,10 @@ constexpr int64_t kLargestFont = 32 * 512;
 constexpr int64_t kBefore = kLargestFont;
 constexpr int64_t kAfter = 2 * kLargestFont + 1024;
 // Lines wait this far behind the search before they go out, so that a
-// header's data line pointing a little back still finds its place.
-constexpr int64_t kOrderLag = int64_t{1} << 20;
+// header's data line pointing a little back still finds its place (one
+// pointing further back goes out at once). The lines waiting stay few even
+// where signatures follow each other closely.
+constexpr int64_t kOrderLag = int64_t{64} << 10;
 
 struct Survivor {
     int64_t offset, end;
