@@ -157,12 +157,12 @@ CandidateMask candidateMaskAt(const uint8_t* data, size_t size, size_t at, Candi
 }
 
 // The quickest test, sixteen offsets at a time: true when none of them can
-// start anything `wanted`. Sixteen bits of each kind's space, the zero
+// start anything `wanted`. Sixteen or eighteen bits of each kind's space, the zero
 // high bytes of a header, two bytes of each signature: random bytes pass
 // one offset in thousands, so most blocks stop here.
 bool quietAt(const uint8_t* b, CandidateMask wanted) {
     Lanes any = {};
-    if (wanted & 1) any |= ((load(b + 24) | load(b + 24 + 192)) & 0xFC) == 0;
+    if (wanted & 1) any |= ((load(b + 24) | load(b + 24 + 192) | load(b + 24 + 384)) & 0xFC) == 0;
     if (wanted & 6) any |= (load(b + 32) | load(b + 32 + 256)) == 0;
     if (wanted & 8) any |= (load(b + 64) | load(b + 65)) == 0;  // sixteen bits: one line is enough
     if (wanted & kMayBeGemHeader) any |= ((load(b + 37) | load(b + 39)) == 0) | ((load(b + 36) | load(b + 38)) == 0);
@@ -202,7 +202,9 @@ __attribute__((target("avx2"))) size_t skipQuietAvx2(const uint8_t* data, size_t
     };
     auto test = [&](const uint8_t* b) __attribute__((target("avx2"), always_inline)) {
         __m256i any = zero;
-        if (six) any = GLYPH_ZERO(_mm256_and_si256(_mm256_or_si256(GLYPH_LOAD(b + 24), GLYPH_LOAD(b + 216)), low6));
+        if (six)
+            any = GLYPH_ZERO(_mm256_and_si256(
+                _mm256_or_si256(_mm256_or_si256(GLYPH_LOAD(b + 24), GLYPH_LOAD(b + 216)), GLYPH_LOAD(b + 408)), low6));
         if (eight) any = _mm256_or_si256(any, GLYPH_ZERO(_mm256_or_si256(GLYPH_LOAD(b + 32), GLYPH_LOAD(b + 288))));
         if (sixteen) any = _mm256_or_si256(any, GLYPH_ZERO(_mm256_or_si256(GLYPH_LOAD(b + 64), GLYPH_LOAD(b + 65))));
         if (headers)
