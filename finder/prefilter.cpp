@@ -115,7 +115,7 @@ struct GlyphBytes {
     int first, count;
     uint8_t mask;  // of the first byte when count is 1
 };
-GlyphBytes glyphBytes(const FontKind& kind, int c) {
+constexpr GlyphBytes glyphBytes(const FontKind& kind, int c) {
     const int bit = c * kind.width;
     if (kind.width >= 8) return {bit / 8, kind.width / 8, 0xFF};
     return {bit / 8, 1, static_cast<uint8_t>((0xFF >> (bit % 8)) & (0xFF << (8 - bit % 8 - kind.width)))};
@@ -142,13 +142,16 @@ uint32_t kindLanes(const uint8_t* block, const FontKind& kind) {
 CandidateMask candidateMaskAt(const uint8_t* data, size_t size, size_t at, CandidateMask wanted) {
     CandidateMask mask = 0;
     for (unsigned k = 0; k < kFontKinds.size(); ++k) {
+        if (!(wanted >> k & 1)) continue;
         const FontKind& kind = kFontKinds[k];
         const size_t length = size_t(kind.height) * size_t(kind.bytesPerRow);
         if (length <= size - at && at <= size && firstLookAt(kind, data + at)) mask |= 1u << k;
     }
-    if (at <= size && kGemHeaderBytes <= size - at && mayBeGemHeader(data + at)) mask |= kMayBeGemHeader;
+    if ((wanted & kMayBeGemHeader) && at <= size && kGemHeaderBytes <= size - at && mayBeGemHeader(data + at))
+        mask |= kMayBeGemHeader;
     const auto& anchors = signatureAnchors();
     for (size_t k = 0; k < anchors.size(); ++k) {
+        if (!(wanted & signatureAt(k))) continue;
         const std::vector<uint8_t>& signature = anchors[k].bytes;
         if (at <= size && signature.size() <= size - at && std::memcmp(data + at, signature.data(), signature.size()) == 0)
             mask |= signatureAt(k);
@@ -215,18 +218,64 @@ __attribute__((target("avx2"))) size_t skipQuietAvx2(const uint8_t* data, size_t
                                                        _mm256_or_si256(pair(b + at2, 2), pair(b + at3, 3))));
         return any;
     };
-    // Two blocks a round: one branch for sixty-four offsets.
-    for (; at + 32 < limit; at += 64) {
-        const __m256i any = _mm256_or_si256(test(data + at), test(data + at + 32));
-        if (!_mm256_testz_si256(any, any)) break;
-    }
-    for (; at < limit; at += 32) {
-        const __m256i any = test(data + at);
-        if (!_mm256_testz_si256(any, any)) return at;
+    // Blocks that pass, most often runs of zeros, are looked at again: a
+    // font's space needs letters with ink beside it, a header a form height.
+    // The ink of glyph `c` in `rows` scan lines from `from`, as lanes set
+    // where there is some.
+    auto ink = [&](const uint8_t* b, const FontKind& kind, int c, int from, int rows)
+        __attribute__((target("avx2"), always_inline)) {
+        const GlyphBytes g = glyphBytes(kind, c);
+        const __m256i mask = _mm256_set1_epi8(char(g.mask));
+        __m256i bits = zero;
+        for (int r = from; r < from + rows; ++r)
+            for (int k = 0; k < g.count; ++k)
+                bits = _mm256_or_si256(bits, _mm256_and_si256(GLYPH_LOAD(b + r * kind.bytesPerRow + g.first + k), mask));
+        return _mm256_xor_si256(GLYPH_ZERO(bits), _mm256_set1_epi8(-1));
+    };
+    auto closer = [&](const uint8_t* b) __attribute__((target("avx2"), always_inline)) {
+        __m256i any = signatures ? _mm256_or_si256(_mm256_or_si256(pair(b + at0, 0), pair(b + at1, 1)),
+                                                   _mm256_or_si256(pair(b + at2, 2), pair(b + at3, 3)))
+                                 : zero;
+        for (int k : {0, 1, 3}) {
+            if (!(k == 0 ? six : k == 1 ? eight : sixteen)) continue;
+            const FontKind& kind = kFontKinds[size_t(k)];
+            const GlyphBytes space = glyphBytes(kind, kSpace);
+            __m256i blank = zero;
+            for (int r = 0; r < 2; ++r)
+                for (int i = 0; i < space.count; ++i)
+                    blank = _mm256_or_si256(blank, GLYPH_LOAD(b + r * kind.bytesPerRow + space.first + i));
+            if (k == 0) blank = _mm256_and_si256(blank, low6);
+            const int rows = kind.height < kLookedAtRows ? kind.height : kLookedAtRows;
+            any = _mm256_or_si256(any, _mm256_and_si256(GLYPH_ZERO(blank),
+                                                        _mm256_and_si256(ink(b, kind, kInkedA, inkRowsFrom(kind), rows),
+                                                                         ink(b, kind, kInkedB, inkRowsFrom(kind), rows))));
+        }
+        if (headers) {
+            const __m256i height = _mm256_xor_si256(GLYPH_ZERO(_mm256_or_si256(GLYPH_LOAD(b + 82), GLYPH_LOAD(b + 83))),
+                                                    _mm256_set1_epi8(-1));
+            const __m256i orders =
+                _mm256_or_si256(GLYPH_ZERO(_mm256_or_si256(GLYPH_LOAD(b + 37), GLYPH_LOAD(b + 39))),
+                                GLYPH_ZERO(_mm256_or_si256(GLYPH_LOAD(b + 36), GLYPH_LOAD(b + 38))));
+            any = _mm256_or_si256(any, _mm256_and_si256(height, orders));
+        }
+        return any;
+    };
+    for (;;) {
+        // Two blocks a round: one branch for sixty-four offsets.
+        for (; at + 32 < limit; at += 64) {
+            const __m256i any = _mm256_or_si256(test(data + at), test(data + at + 32));
+            if (!_mm256_testz_si256(any, any)) break;
+        }
+        if (at >= limit) return at;
+        for (const size_t end = std::min(limit, at + 64); at < end; at += 32) {
+            const __m256i any = test(data + at);
+            if (_mm256_testz_si256(any, any)) continue;
+            const __m256i close = closer(data + at);
+            if (!_mm256_testz_si256(close, close)) return at;
+        }
     }
 #undef GLYPH_ZERO
 #undef GLYPH_LOAD
-    return at;
 }
 #endif
 

@@ -62,7 +62,7 @@ void forEachCandidate(const uint8_t* data, size_t size, size_t first, size_t las
             CandidateMask mask = (m.gem >> lane & 1) ? kMayBeGemHeader : 0;
             if (m.signature >> lane & 1) mask |= signatureAt(0) | signatureAt(1) | signatureAt(2) | signatureAt(3);
             for (unsigned k = 0; k < 4; ++k) mask |= (m.kind[k] >> lane & 1) << k;
-            if (mask) mask &= candidateMaskAt(data, size, at + lane, wanted);
+            if (mask) mask = candidateMaskAt(data, size, at + lane, mask & wanted);
             if (mask) visit(at + lane, mask);
         }
     }
