@@ -107,11 +107,16 @@ TEST_F(FindCli, MissingSignatureHintsAtTheOffsetsFindSees) {
          "Font signature not found. Please enter offset manually...\ntry --offset 04001\n"},
         {{"sheet", romPath, "--kind", "6x6"}, "Font signature not found. Please enter offset manually...\n"},
     };
+    const std::string tos3 = dir.write("tos3.img", concat({testing::englishText(0x2001), shipped("terminus32.16x32"),
+                                                           testing::englishText(0x100)}));
     for (const Case& c : cases) {
         const testing::ProcessResult run = runCli(dir.path(), c.args);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, c.err);
     }
+    const testing::ProcessResult big = runCli(dir.path(), {"sheet", tos3, "--kind", "16x32"});
+    EXPECT_EQ(big.status, 1);
+    EXPECT_EQ(big.err, "Font 16\u00D732 exist in files for TOS 3.XX only\ntry --offset 02001\n");
     // Two fonts of the kind: both offsets.
     const std::string two = dir.write("two.img", concat({rom, shipped("vga8.8x8"), testing::m68kCode(77)}));
     const testing::ProcessResult run = runCli(dir.path(), {"extract", two, "--kind", "8x8", "--format", "psf"});

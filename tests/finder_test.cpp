@@ -12,6 +12,7 @@
 #include "finder/bytesource.h"
 #include "finder/findline.h"
 #include "finder/fontfinder.h"
+#include "finder/prefilter.h"
 #include "finder/shapescore.h"
 #include "gembuilder.h"
 #include "surroundings.h"
@@ -291,6 +292,64 @@ TEST(FindGem, RomImageHeadersPointWithAbsoluteAddresses) {
         image.add(testing::buildGem(b)).add(m68kCode(0x101 + 64 * k, uint32_t(k)));
     }
     EXPECT_EQ(findLines(image.bytes()), image.expected());
+}
+
+// The vector tests only pass over offsets; what they let by is confirmed
+// one offset at a time. They must never pass over one that the
+// offset-by-offset look takes.
+TEST(FirstLook, VectorsPassOverNothingTheOffsetByOffsetLookTakes) {
+    Bytes bytes;
+    auto add = [&](const Bytes& more) { bytes.insert(bytes.end(), more.begin(), more.end()); };
+    add(m68kCode(0x3001));
+    add(shipped("vga8.8x8"));
+    add(Bytes(0x1003));
+    add(shipped("fixed4x6.6x6"));
+    add(noiseBytes(0x777));
+    add(shipped("terminus32.16x32"));
+    add(englishText(0x555));
+    add(testing::buildGem(testing::GemBuild{}));
+    add(testing::makeFont(kFontKinds[2], 9));
+    add(testing::makeFont(kFontKinds[0], 2));
+    add(m68kCode(0x20000, 6));
+    add(shipped("vga16.8x16"));
+    add(Bytes(0x5000));
+    std::vector<std::pair<size_t, CandidateMask>> offsetByOffset, vectors;
+    for (size_t at = 0; at < bytes.size(); ++at)
+        if (CandidateMask mask = candidateMaskAt(bytes.data(), bytes.size(), at, kEverything))
+            offsetByOffset.push_back({at, mask});
+    forEachCandidate(bytes.data(), bytes.size(), 0, bytes.size(), kEverything,
+                     [&](size_t at, CandidateMask mask) { vectors.push_back({at, mask}); });
+    ASSERT_GT(offsetByOffset.size(), 100u);
+    EXPECT_EQ(vectors, offsetByOffset);
+}
+
+// Bytes of 0xFF, but for one font past the 4 GiB mark, made up as they are
+// asked for rather than held.
+class FarFontSource : public ByteSource {
+public:
+    FarFontSource(Bytes font, int64_t fontAt, int64_t size) : font_(std::move(font)), fontAt_(fontAt), size_(size) {}
+    int64_t size() const override { return size_; }
+    bool readAt(int64_t offset, std::span<uint8_t> out) const override {
+        if (offset < 0 || offset + int64_t(out.size()) > size_) return false;
+        std::fill(out.begin(), out.end(), 0xFF);
+        for (size_t i = 0; i < font_.size(); ++i) {
+            const int64_t at = fontAt_ + int64_t(i) - offset;
+            if (at >= 0 && at < int64_t(out.size())) out[size_t(at)] = font_[i];
+        }
+        return true;
+    }
+
+private:
+    Bytes font_;
+    int64_t fontAt_, size_;
+};
+
+TEST(FindLargeFiles, OffsetsPastFourGiB) {
+    const int64_t fontAt = (int64_t{1} << 32) + 0x4001;
+    const FarFontSource source(shipped("vga8.8x8"), fontAt, fontAt + 0x3000);
+    Lines lines;
+    findFonts(source, [&](const FoundFont& f) { lines.push_back(findLineText(f)); });
+    EXPECT_EQ(lines, Lines{"8x8 100004001 shape"});
 }
 
 TEST(FindLine, OffsetsTakeAsManyDigitsAsTheyNeed) {
