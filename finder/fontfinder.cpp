@@ -18,9 +18,12 @@ namespace glyph {
 
 namespace {
 
+// Pieces small enough to stay in the processor's cache between the read and
+// the look.
 constexpr int64_t kPiece = int64_t{1} << 18;
-// The largest font is 16 KiB: a piece's candidates need their readings up to
-// a font's height above and below, and a header its 88 bytes.
+// The largest font is 16 KiB. A candidate needs the readings up to a font's
+// height above it and below it (so two fonts' bytes after it), the vector
+// first look 16 KiB past the last offset of a piece, a header its 88 bytes.
 constexpr int64_t kLargestFont = 32 * 512;
 constexpr int64_t kBefore = kLargestFont;
 constexpr int64_t kAfter = 2 * kLargestFont + 1024;
