@@ -52,7 +52,7 @@ std::vector<int64_t> placesOf(uint32_t pointer, int64_t headerAt, const PointerB
 // The character offset table at `place`, when it rises monotonically from
 // 0, no step is wider than the widest character or cell the header declares
 // and the form is as wide as the characters need, rounded up to whole
-// 16-bit words.
+// 16-bit words, give or take a few spare bytes.
 std::optional<std::vector<uint16_t>> offsetTableAt(const ByteSource& source, int64_t place,
                                                    const GemHeaderFields& fields, ByteOrder order) {
     const size_t entries = size_t{fields.lastChar} - fields.firstChar + 2;
@@ -67,8 +67,10 @@ std::optional<std::vector<uint16_t>> offsetTableAt(const ByteSource& source, int
         if (table[i] > formBits) return std::nullopt;
         if (i > 0 && (table[i] < table[i - 1] || table[i] - table[i - 1] > widest)) return std::nullopt;
     }
+    // Writers round the form's lines up to whole words, some a little more.
+    constexpr uint32_t kSpareBytes = 16;
     const uint32_t needed = (uint32_t{table.back()} + 15) / 16 * 2;
-    if (table.front() != 0 || table.back() == 0 || fields.formWidth > needed) return std::nullopt;
+    if (table.front() != 0 || table.back() == 0 || fields.formWidth > needed + kSpareBytes) return std::nullopt;
     return table;
 }
 

@@ -63,8 +63,8 @@ struct GemFontHeader {
 
 // The header at `at` in `source`, when its fields hold together and its
 // character offset table lies in the file, rises monotonically from 0, has
-// no character wider than the widest the header declares and ends in the
-// form's last 16-bit word.
+// no character wider than the widest the header declares and ends near the
+// end of the form's lines.
 // Intel order is tried first, as GDOS font files use it.
 std::optional<GemFontHeader> findGemHeaderAt(const ByteSource& source, int64_t at,
                                              std::span<const uint8_t, kGemHeaderBytes> header,

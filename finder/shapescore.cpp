@@ -133,7 +133,8 @@ std::optional<ShapeEvidence> judgeShape(const FontKind& kind, const uint8_t* fon
     if (smallTops.second < 11 || smallOnBaseline < 11 || xTop <= capTop || xTop >= baseline) return std::nullopt;
     // Digits stand on the baseline.
     if (countOf(g, kDigits, [&](const GlyphExtent& e) { return e.bottom == baseline; }) < 8) return std::nullopt;
-    if (distinctPrintables(g) < 90) return std::nullopt;
+    // Tiny fonts may draw a few characters alike (O and 0, l and 1).
+    if (distinctPrintables(g) < 86) return std::nullopt;
     // The printable characters use most of the cell's rows.
     uint32_t usedRows = 0;
     for (int c = kFirstPrintable; c <= kLastPrintable; ++c) usedRows |= g.at(c).rows;

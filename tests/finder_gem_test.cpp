@@ -182,6 +182,12 @@ TEST(GemHeader, InconsistentHeadersAreNotHeaders) {
              for (size_t c = 101; c <= 256; ++c) testing::put16(b, 88 + 2 * c, uint32_t(c * 8 + 1), false);
          }},
         {"offset table past the form", set16(88 + 2 * 256, 8 * 256 + 1)},
+        {"offset table not from 0", [](Bytes& b) {
+             for (size_t c = 0; c <= 256; ++c) testing::put16(b, 88 + 2 * c, uint32_t(c * 7 + 8), false);
+         }},
+        {"form far wider than the characters", set16(80, 256 + 18)},
+        {"ascent above the top line", set16(42, 7)},
+        {"small letters above the capitals", set16(44, 6)},
         {"all characters empty", [](Bytes& b) {
              for (size_t c = 0; c <= 256; ++c) testing::put16(b, 88 + 2 * c, 0, false);
          }},
