@@ -118,6 +118,8 @@ TEST(FindPlanted, EveryFontAtItsOffsetAndNothingElse) {
          }},
         {"8x8 straight after 8x16, noise around",
          [&] { return Image().add(noiseBytes(0x101)).font(fixed16, k8x16).font(vga8, k8x8).add(noiseBytes(0x101, 5)); }},
+        {"fonts at the file's first and last bytes",
+         [&] { return Image().font(fixed16, k8x16).add(m68kCode(0x1001)).font(fixed6, k6x6); }},
         {"8x8 with zeros on both sides (its top and bottom lines have ink)",
          [&] { return Image().add(Bytes(0x3001)).font(vga8, k8x8).add(Bytes(0x3000)); }},
         {"fonts stored glyph after glyph",
