@@ -48,7 +48,6 @@ public:
                 if (!bits) continue;
                 e.rows |= 1u << r;
                 e.columns |= bits;
-                ink_ += std::popcount(bits);
             }
             if (!e.blank()) {
                 e.top = std::countr_zero(e.rows);
@@ -59,14 +58,12 @@ public:
     const GlyphExtent& operator[](char c) const { return extents_[static_cast<unsigned char>(c)]; }
     const GlyphExtent& at(int c) const { return extents_[size_t(c)]; }
     uint32_t row(int c, int r) const { return rowBits_[size_t(c)][size_t(r)]; }
-    int64_t ink() const { return ink_; }
     const FontKind& kind() const { return kind_; }
 
 private:
     const FontKind& kind_;
     std::array<GlyphExtent, 256> extents_{};
     std::array<std::array<uint32_t, 32>, 256> rowBits_{};
-    int64_t ink_ = 0;
 };
 
 // The most common value of `get` over the glyphs of `set`, and how many share it.
@@ -165,7 +162,6 @@ std::optional<ShapeEvidence> judgeShape(const FontKind& kind, const uint8_t* fon
     evidence.baseline = baseline;
     for (std::string_view set : {kCapitals, std::string_view("abcdefghklmnopqrstuvwxyz"), kDigits})
         evidence.coherentColumns += countOf(g, set, [](const GlyphExtent& e) { return e.columnsContiguous(); });
-    evidence.ink = g.ink();
     return evidence;
 }
 

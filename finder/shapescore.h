@@ -22,7 +22,6 @@ struct ShapeEvidence {
     int scoreOutOf;
     int baseline;         // the scan line capitals stand on
     int coherentColumns;  // letters and digits whose ink columns touch each other
-    int64_t ink;          // pixels set in all 256 glyphs
 };
 
 // The bytes from `font` on (kind.height * kind.bytesPerRow of them) read in
