@@ -1,9 +1,10 @@
 #!/bin/sh
-# The whole-process benchmarks: Show and scan of a 256 MiB file without a
-# font signature, against the floor program (read whole + one memchr pass),
-# the peak memory of Show, and scan of a 512 MiB file that is nothing but
-# signatures (peak memory, time to its first line); then the in-process
-# benchmarks. Prints the median of each and the ratios against the goals.
+# The whole-process benchmarks: Show, scan and find of a 256 MiB file without
+# a font signature, against the floor program (read whole + one memchr pass),
+# find also against grep searching one signature, the peak memory of Show and
+# find, and scan of a 512 MiB file that is nothing but signatures (peak
+# memory, time to its first line); then the in-process benchmarks. Prints the
+# median of each and the ratios against the goals.
 #
 #   sh bench/run.sh [BUILD_FOLDER]     (default: build; built there first)
 set -eu
@@ -26,11 +27,14 @@ size=$(stat -c %s "$file")
 time_rounds() {
     round=0
     while [ $round -lt "$runs" ]; do
-        for name in floor show6x6 show8x8 show8x16 show16x32 scan; do
+        for name in floor show6x6 show8x8 show8x16 show16x32 scan find grep; do
             case $name in
                 floor) set -- "$floor" "$file" 0 ;;
                 show*) set -- "$cli" sheet "$file" --kind "${name#show}" ;;
                 scan) set -- "$cli" scan "$file" ;;
+                find) set -- "$cli" find "$file" ;;
+                # The 8x8 kind's signature, as grep counts byte strings.
+                grep) set -- grep -c -obUaP '\x00\x18\x3C\x18' "$file" ;;
             esac
             start=$(date +%s%N)
             "$@" >/dev/null 2>&1 || true
@@ -66,6 +70,17 @@ done
 scan_ms=$(median_ms scan)
 r=$(ratio "$scan_ms" "$fastest_show")
 printf 'scan (all four kinds)        %s ms  = %s x fastest show (goal <= 2: %s)\n' "$scan_ms" "$r" "$(verdict "$r" 2)"
+
+find_ms=$(median_ms find)
+r=$(ratio "$find_ms" "$fastest_show")
+printf 'find                         %s ms  = %s x fastest show (goal <= 2: %s)\n' "$find_ms" "$r" "$(verdict "$r" 2)"
+grep_ms=$(median_ms grep)
+r=$(ratio "$find_ms" "$grep_ms")
+printf 'find / grep -c -obUaP        %s ms / %s ms = %s (goal <= 1: %s)\n' "$find_ms" "$grep_ms" "$r" "$(verdict "$r" 1)"
+
+find_kib=$(/usr/bin/time -f %M "$cli" find "$file" 2>&1 >/dev/null | tail -n 1)
+printf 'peak memory of find          %s KiB, limit 64 MiB = 65536 KiB: %s\n' "$find_kib" \
+    "$( [ "$find_kib" -le 65536 ] && echo met || echo MISSED )"
 
 peak_kib=$(/usr/bin/time -f %M "$cli" sheet "$file" --kind 8x8 2>&1 >/dev/null | tail -n 1)
 limit_kib=$((size / 1024 + 64 * 1024))

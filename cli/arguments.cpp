@@ -81,8 +81,9 @@ ParsedArguments parseArguments(const std::vector<std::string>& words) {
             }
             continue;
         }
-        if (haveFile) return refuse("unexpected argument: " + word);
-        arguments.file = word;
+        if (haveFile && !info->manyFiles) return refuse("unexpected argument: " + word);
+        if (!haveFile) arguments.file = word;
+        arguments.files.push_back(word);
         haveFile = true;
     }
     if (!haveFile) return refuse("no FILE given");

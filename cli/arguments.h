@@ -11,11 +11,12 @@
 
 namespace glyph::cli {
 
-enum class Command { Help, Version, Scan, Sheet, Extract, Text };
+enum class Command { Help, Version, Scan, Sheet, Extract, Text, Find };
 
 struct Arguments {
     Command command = Command::Help;
     std::string file;
+    std::vector<std::string> files;  // find's, in the order given (file is the first)
     const FontKind* kind = nullptr;
     std::string offsetText;  // empty: find the font by its signature
     std::optional<int32_t> scale;

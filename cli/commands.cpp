@@ -6,6 +6,7 @@
 #include "base/hextext.h"
 #include "base/printable.h"
 #include "base/texts.h"
+#include "cli/findcommand.h"
 #include "cli/glyphtext.h"
 #include "font/signature.h"
 #include "viewer/fileloader.h"
@@ -39,7 +40,9 @@ class ShownFont {
 public:
     ShownFont(const Arguments& arguments, std::ostream& err) {
         shown_ = viewer_.ShowFont({arguments.file, arguments.kind, arguments.offsetText});
-        if (!shown_) printLine(err, screen_.message());
+        if (shown_) return;
+        printLine(err, screen_.message());
+        printOffsetHint(viewer_.data().span(), *arguments.kind, screen_.message(), err);
     }
     explicit operator bool() const { return shown_; }
     Viewer& viewer() { return viewer_; }

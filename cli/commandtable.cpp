@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "cli/commands.h"
+#include "cli/findcommand.h"
 
 namespace glyph::cli {
 
@@ -12,21 +13,30 @@ constexpr CommandInfo kCommands[] = {
     {Command::Scan, "scan", "scan FILE",
      "  scan     List every position where a font signature occurs, one line each:\n"
      "           KIND OFFSET, ordered by offset, then by kind. OFFSET is hexadecimal.\n",
-     runScan},
+     false, runScan},
     {Command::Sheet, "sheet", "sheet FILE --kind KIND [--offset HEX] [--scale N] [--output PATH]",
      "  sheet    Draw the 256 glyphs of one font as a 16 x 16 sheet and save it as PNG,\n"
      "           by default as font_<height>_<offset>.png in the current directory.\n"
      "           Prints \"Saved as: NAME\".\n",
-     runSheet},
+     false, runSheet},
     {Command::Extract, "extract", "extract FILE --kind KIND [--offset HEX] --format FORMAT [--output PATH]",
      "  extract  Write the 256 glyphs of one font as a font file for other systems,\n"
      "           by default as font_<height>_<offset>.psf, .bdf or .fnt in the\n"
      "           current directory. Prints \"Saved as: NAME\".\n",
-     runExtract},
+     false, runExtract},
     {Command::Text, "text", "text FILE --kind KIND [--offset HEX] [--chars RANGE]",
      "  text     Draw glyphs of one font in the terminal with block characters,\n"
      "           each headed by its code in hexadecimal and its character.\n",
-     runText},
+     false, runText},
+    {Command::Find, "find", "find FILE...",
+     "  find     List every font of the four kinds in each FILE, signature or not,\n"
+     "           and every GEM font header: KIND OFFSET METHOD [DETAILS], ordered by\n"
+     "           offset, then kind. METHOD is signature, shape (found by its look)\n"
+     "           or header. A gem line adds the face name, point size, cell, first\n"
+     "           and last character and where the glyph data starts (data ? when\n"
+     "           not in the file). With several files each line starts with\n"
+     "           the file's name and a colon.\n",
+     true, runFind},
 };
 
 constexpr unsigned kShowingCommands = commandBit(Command::Sheet) | commandBit(Command::Extract) |
@@ -78,7 +88,8 @@ constexpr std::string_view kHelpClosing =
     "  glyphoscope-cli extract tos206.img --kind 8x16 --format psf\n"
     "  setfont font_16_0ACE2.psf\n"
     "  glyphoscope-cli extract tos206.img --kind 8x8 --format bdf --output atari8.bdf\n"
-    "  glyphoscope-cli text tos206.img --kind 8x16 --chars A-Z,0x80-0x9F\n";
+    "  glyphoscope-cli text tos206.img --kind 8x16 --chars A-Z,0x80-0x9F\n"
+    "  glyphoscope-cli find dump.bin tos206.img\n";
 
 // "Usage: glyphoscope-cli scan FILE" and the other commands below it.
 std::string synopses() {

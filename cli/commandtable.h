@@ -16,6 +16,7 @@ struct CommandInfo {
     std::string_view name;
     std::string_view synopsis;  // how it is called, after the program's name
     std::string_view summary;   // its paragraph of the help, indented as printed
+    bool manyFiles;             // takes FILE... rather than one FILE
     int (*run)(const Arguments& arguments, std::ostream& out, std::ostream& err);
 };
 

@@ -6,6 +6,12 @@ const FontKind* fontKindAt(int index) {
     return index >= 0 && index < static_cast<int>(kFontKinds.size()) ? &kFontKinds[static_cast<size_t>(index)] : nullptr;
 }
 
+int fontKindIndex(const FontKind& kind) {
+    for (size_t index = 0; index < kFontKinds.size(); ++index)
+        if (&kFontKinds[index] == &kind) return static_cast<int>(index);
+    return -1;
+}
+
 const FontKind* fontKindByHeight(int32_t fontHeight) {
     for (const FontKind& kind : kFontKinds)
         if (kind.height == fontHeight) return &kind;

@@ -70,8 +70,10 @@ inline constexpr std::array<FontKind, 4> kFontKinds{{
 // wide and no rows, no signature, nothing to write into a font file.
 inline constexpr FontKind kNoFontKind{0, 8, 256, 0, false, 20, {}, false, {0, -1, -1, 0, 0, 0}, "", ""};
 
-// The kind at `index` of the font size list, if there is one.
+// The kind at `index` of the font size list, if there is one, and the
+// index of one of kFontKinds.
 const FontKind* fontKindAt(int index);
+int fontKindIndex(const FontKind& kind);
 // The kind of the given height, if there is one.
 const FontKind* fontKindByHeight(int32_t fontHeight);
 // The kind of the given height, or kNoFontKind for any other height.

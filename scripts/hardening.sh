@@ -27,10 +27,10 @@ cmake --build build-sanitize -j2
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLYPHOSCOPE_FUZZERS=ON \
     -DGLYPHOSCOPE_TESTS=OFF -DGLYPHOSCOPE_WINDOW=OFF -DGLYPHOSCOPE_BENCHMARKS=OFF >/dev/null
-cmake --build build-fuzz -j2 --target fuzz_viewer fuzz_offsettext fuzz_pngwriter
+cmake --build build-fuzz -j2 --target fuzz_viewer fuzz_offsettext fuzz_pngwriter fuzz_find
 
 findings=$(mktemp -d)
-for target in viewer offsettext pngwriter; do
+for target in viewer offsettext pngwriter find; do
     mkdir -p "$findings/$target/corpus"
     echo "Fuzzing $target for 60 s"
     # New inputs go to the temporary corpus named first; the shipped seeds

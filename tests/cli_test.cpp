@@ -189,6 +189,8 @@ TEST_F(CliTest, OutputThatCannotBeWrittenFailsWithItsReason) {
         {{"scan", manyPath}, stdoutToFull, noSpace},  // more than one buffer: the search stops
         {{"scan", imagePath}, stdoutClosed, "Stream write error: Bad file descriptor\n"},
         {{"text", imagePath, "--kind", "8x8", "--chars", "A-C"}, stdoutToFull, noSpace},
+        {{"find", imagePath}, stdoutToFull, noSpace},
+        {{"find", manyPath, imagePath}, stdoutToFull, noSpace},  // the search stops, the second file is not read
         {{"--help"}, stdoutToFull, noSpace},
         // The sheet is written, but its report is lost: that fails too.
         {{"sheet", imagePath, "--kind", "8x8"}, stdoutToFull, noSpace},

@@ -1,0 +1,79 @@
+#include "cli/findcommand.h"
+
+#include <new>
+#include <ostream>
+#include <vector>
+
+#include "base/errors.h"
+#include "cli/commands.h"
+#include "finder/filesource.h"
+#include "finder/findline.h"
+#include "finder/fontfinder.h"
+#include "viewer/fileloader.h"
+
+namespace glyph::cli {
+
+namespace {
+
+// Thrown to stop searching once standard output fails; the program's end
+// reports the failure with the system's reason.
+struct OutputFailed {};
+
+// Searches one file, writing its lines; false when the file could not be read.
+bool findInFile(const std::string& path, const std::string& prefix, std::ostream& out, std::ostream& err) {
+    try {
+        if (!fileExists(path)) throw GlyphError(kFileNotFound);
+        const FileSource source(path);
+        findFonts(source, [&](const FoundFont& found) {
+            printLine(out, prefix + findLineText(found));
+            if (!out) throw OutputFailed{};
+        });
+        return true;
+    } catch (const GlyphError& error) {
+        out.flush();  // what was found before the failure comes first
+        printLine(err, prefix + error.what());
+    } catch (const std::bad_alloc&) {
+        out.flush();
+        printLine(err, prefix + kOutOfMemory);
+    }
+    return false;
+}
+
+}  // namespace
+
+int runFind(const Arguments& arguments, std::ostream& out, std::ostream& err) {
+    const bool named = arguments.files.size() > 1;
+    bool allRead = true;
+    try {
+        for (const std::string& path : arguments.files) allRead &= findInFile(path, named ? path + ": " : "", out, err);
+    } catch (const OutputFailed&) {
+        return kExitFailed;
+    }
+    return allRead ? kExitDone : kExitFailed;
+}
+
+void printOffsetHint(std::span<const uint8_t> bytes, const FontKind& kind, const std::string& message,
+                     std::ostream& err) {
+    if (message != kSignatureNotFound && message != kOnlyInTos3) return;
+    const int kindIndex = fontKindIndex(kind);
+    std::vector<int64_t> offsets;
+    try {
+        // The kind's lines are its shapes and the data of GEM headers: its
+        // signature is not there, and other kinds' lines would only be dropped.
+        const FindScope scope{1u << kindIndex, true, false};
+        findFonts(
+            MemorySource(bytes),
+            [&](const FoundFont& found) {
+                if (found.kind == kindIndex) offsets.push_back(found.offset);
+            },
+            scope);
+    } catch (const std::bad_alloc&) {
+        return;  // the command has said what went wrong; a hint is no must
+    }
+    if (offsets.empty()) return;
+    std::string hint = "try";
+    for (size_t i = 0; i < offsets.size(); ++i) hint += (i ? " or" : "") + std::string(" --offset ") + longOffsetHex(offsets[i]);
+    printLine(err, hint);
+}
+
+}  // namespace glyph::cli

@@ -1,0 +1,32 @@
+#pragma once
+// A file opened for `find`: by the same rules the viewer loads a file by,
+// read a piece at a time however large it is.
+
+#include <string>
+
+#include "finder/bytesource.h"
+
+namespace glyph {
+
+class FileSource : public ByteSource {
+public:
+    // Opens `path` read-only, without blocking or becoming the controlling
+    // terminal, shares its lock with other readers and refuses anything but
+    // a regular file: "Cannot open file ..." with the system's reason. An
+    // empty file fails with "Range check error", as for the viewer.
+    explicit FileSource(const std::string& path);
+    ~FileSource() override;
+    FileSource(const FileSource&) = delete;
+    FileSource& operator=(const FileSource&) = delete;
+
+    int64_t size() const override { return size_; }
+    // False past the end and when the system cannot read: a file that
+    // shrinks after it was opened ends early.
+    bool readAt(int64_t offset, std::span<uint8_t> out) const override;
+
+private:
+    int fd_ = -1;
+    int64_t size_ = 0;
+};
+
+}  // namespace glyph

@@ -1,0 +1,190 @@
+#include "finder/fontfinder.h"
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <vector>
+
+#include "base/errors.h"
+#include "finder/lineorder.h"
+#include "finder/prefilter.h"
+#include "finder/rombase.h"
+#include "finder/rowshift.h"
+#include "finder/shapescore.h"
+#include "font/fontkind.h"
+#include "font/signature.h"
+
+namespace glyph {
+
+namespace {
+
+// Pieces small enough to stay in the processor's cache between the read and
+// the look.
+constexpr int64_t kPiece = int64_t{1} << 18;
+// The largest font is 16 KiB. A candidate needs the readings up to a font's
+// height above it and below it (so two fonts' bytes after it), the vector
+// first look 16 KiB past the last offset of a piece, a header its 88 bytes.
+constexpr int64_t kLargestFont = 32 * 512;
+constexpr int64_t kBefore = kLargestFont;
+constexpr int64_t kAfter = 2 * kLargestFont + 1024;
+// Lines wait this far behind the search before they go out, so that a
+// header's data line pointing a little back still finds its place (one
+// pointing further back goes out at once). The lines waiting stay few even
+// where signatures follow each other closely.
+constexpr int64_t kOrderLag = int64_t{64} << 10;
+
+struct Survivor {
+    int64_t offset, end;
+    int kind;
+    ShapeEvidence evidence;
+    bool decided = false;
+};
+
+// Strictly better by the look: more signs of a font, then letters drawn
+// more coherently, then the shorter kind: a short font with other bytes
+// above or below it can read as a taller one, while a window cut from a
+// taller font loses the dots, dashes and marks at its top or bottom.
+bool plainlyBetter(const Survivor& a, const Survivor& b) {
+    auto key = [](const Survivor& s) {
+        return std::tuple(s.evidence.score, s.evidence.coherentColumns, -kFontKinds[size_t(s.kind)].height);
+    };
+    return key(a) > key(b);
+}
+
+class Search {
+public:
+    Search(const ByteSource& source, const FoundFontSink& sink, const FindScope& scope)
+        : source_(source), order_(sink), wanted_(scope.shapeKinds & 0xF) {
+        for (const FontKind& kind : kFontKinds) signatures_.push_back(GetSignatureBySize(kind.height));
+        if (scope.headers) wanted_ |= kMayBeGemHeader;
+        if (scope.signatures)
+            for (size_t k = 0; k < kFontKinds.size(); ++k) wanted_ |= signatureAt(k);
+    }
+
+    void run() {
+        const int64_t size = source_.size();
+        std::array<uint8_t, kRomHeaderBytes> start{};
+        if (size >= int64_t(start.size()) && source_.readAt(0, start)) bases_.romBase = romBaseOf(start);
+        for (int64_t pieceStart = 0; pieceStart < size; pieceStart += kPiece) {
+            const int64_t pieceEnd = std::min(size, pieceStart + kPiece);
+            load(std::max<int64_t>(0, pieceStart - kBefore), std::min(size, pieceEnd + kAfter));
+            forEachCandidate(view_, viewSize_, size_t(pieceStart - bufferStart_), size_t(pieceEnd - bufferStart_),
+                             wanted_, [&](size_t i, CandidateMask mask) {
+                                 const int64_t offset = bufferStart_ + int64_t(i);
+                                 for (int k = 0; k < int(kFontKinds.size()); ++k)
+                                     if (mask & signatureAt(size_t(k)))
+                                         order_.add({offset, k, FindMethod::Signature, std::nullopt});
+                                 if (mask & kMayBeGemHeader) tryHeader(offset);
+                                 for (int k = 0; k < int(kFontKinds.size()); ++k)
+                                     if (mask >> k & 1) tryShape(k, offset);
+                             });
+            decideSurvivors(pieceEnd);
+            int64_t settled = pieceEnd;
+            for (const Survivor& s : survivors_)
+                if (!s.decided) settled = std::min(settled, s.offset);
+            order_.flushBefore(settled - kOrderLag);
+        }
+        decideSurvivors(INT64_MAX);
+        order_.flushAll();
+    }
+
+private:
+    const uint8_t* at(int64_t offset) const { return view_ + (offset - bufferStart_); }
+    int64_t bufferEnd() const { return bufferStart_ + int64_t(viewSize_); }
+
+    // Makes the bytes [from, to) at hand: in place when the source is in
+    // memory, else in the buffer, keeping what the last piece read.
+    void load(int64_t from, int64_t to) {
+        if (const uint8_t* memory = source_.inMemory()) {
+            view_ = memory + from, viewSize_ = size_t(to - from), bufferStart_ = from;
+            return;
+        }
+        int64_t readFrom = from;
+        if (viewSize_ > 0 && from >= bufferStart_ && from < bufferEnd()) {
+            const int64_t kept = std::min(bufferEnd(), to) - from;
+            std::memmove(buffer_.data(), at(from), size_t(kept));
+            readFrom = from + kept;
+        }
+        buffer_.resize(size_t(to - from));
+        bufferStart_ = from;
+        view_ = buffer_.data(), viewSize_ = buffer_.size();
+        if (readFrom < to && !source_.readAt(readFrom, std::span<uint8_t>(buffer_.data() + (readFrom - from),
+                                                                          size_t(to - readFrom))))
+            throw GlyphError(kStreamReadError);
+    }
+
+    bool hasSignatureAt(int kind, int64_t offset) const {
+        const std::vector<uint8_t>& signature = signatures_[size_t(kind)];
+        return offset >= bufferStart_ && offset + int64_t(signature.size()) <= bufferEnd() &&
+               std::memcmp(at(offset), signature.data(), signature.size()) == 0;
+    }
+
+    void tryHeader(int64_t offset) {
+        std::optional<GemFontHeader> header =
+            findGemHeaderAt(source_, offset, std::span<const uint8_t, kGemHeaderBytes>(at(offset), kGemHeaderBytes), bases_);
+        if (!header) return;
+        order_.add({offset, kGemKind, FindMethod::Header, header});
+        if (header->kind && header->dataAt)
+            order_.add({*header->dataAt, int(header->kind - kFontKinds.data()), FindMethod::Header, header});
+    }
+
+    void tryShape(int k, int64_t offset) {
+        const FontKind& kind = kFontKinds[size_t(k)];
+        const int64_t length = int64_t(kind.height) * kind.bytesPerRow;
+        std::optional<ShapeEvidence> evidence = judgeShape(kind, at(offset));
+        if (!evidence) return;
+        // Readings a few scan lines up or down: only one of them is the font.
+        for (int lines = 1 - kind.height; lines < kind.height; ++lines) {
+            if (lines == 0) continue;
+            const int64_t other = offset + int64_t(lines) * kind.bytesPerRow;
+            if (other < bufferStart_ || other + length > bufferEnd()) continue;
+            if (hasSignatureAt(k, other)) return;  // that reading is the one scan names
+            std::optional<ShapeEvidence> otherEvidence = judgeShape(kind, at(other));
+            if (!otherEvidence) continue;
+            const bool above = other < offset;
+            const ShiftVerdict verdict = compareRowShift(kind, at(std::min(offset, other)), std::abs(lines),
+                                                         above ? *evidence : *otherEvidence);
+            if (verdict != (above ? ShiftVerdict::Lower : ShiftVerdict::Upper)) return;
+        }
+        survivors_.push_back({offset, offset + length, k, *evidence});
+    }
+
+    // Each survivor whose overlapping readings are all known is printed when
+    // it is plainly better than every one of them.
+    void decideSurvivors(int64_t searchedTo) {
+        for (Survivor& s : survivors_) {
+            if (s.decided || s.end > searchedTo) continue;
+            s.decided = true;
+            const bool best = std::all_of(survivors_.begin(), survivors_.end(), [&](const Survivor& other) {
+                const bool overlaps = other.offset < s.end && s.offset < other.end;
+                return &other == &s || !overlaps || plainlyBetter(s, other);
+            });
+            if (best) order_.add({s.offset, s.kind, FindMethod::Shape, std::nullopt});
+        }
+        // A decided survivor is still needed while an undecided one overlaps it.
+        while (!survivors_.empty() && survivors_.front().decided &&
+               std::none_of(survivors_.begin(), survivors_.end(), [&](const Survivor& other) {
+                   return !other.decided && other.offset < survivors_.front().end;
+               }))
+            survivors_.pop_front();
+    }
+
+    const ByteSource& source_;
+    LineOrder order_;
+    PointerBases bases_;
+    std::vector<std::vector<uint8_t>> signatures_;
+    CandidateMask wanted_;
+    std::vector<uint8_t> buffer_;
+    const uint8_t* view_ = nullptr;  // the bytes from bufferStart_ on
+    size_t viewSize_ = 0;
+    int64_t bufferStart_ = 0;
+    std::deque<Survivor> survivors_;
+};
+
+}  // namespace
+
+void findFonts(const ByteSource& source, const FoundFontSink& sink, const FindScope& scope) {
+    Search(source, sink, scope).run();
+}
+
+}  // namespace glyph

@@ -1,0 +1,36 @@
+#pragma once
+// The search of one file for every font of the four kinds, whatever its
+// first bytes, and every GEM font header.
+//
+// The file is read in pieces that overlap by more than two fonts' height, so
+// memory stays small for a file of any size. Every offset gets the first
+// look (finder/prefilter.h); those that pass are judged by their shape
+// (finder/shapescore.h), GEM headers by their tables (finder/gemheader.h);
+// the kinds' signatures are found in the same pass, wherever scan finds them. One font gives one
+// line: of readings a few scan lines apart only the one whose extra lines
+// belong to the font is kept (finder/rowshift.h), and of overlapping
+// readings of other kinds or at other offsets only one that is plainly
+// better than all the others.
+
+#include <functional>
+
+#include "finder/bytesource.h"
+#include "finder/foundfont.h"
+
+namespace glyph {
+
+using FoundFontSink = std::function<void(const FoundFont&)>;
+
+// What a search looks for: everything, or less when only some lines matter.
+struct FindScope {
+    unsigned shapeKinds = 0xF;  // bit k: kFontKinds[k] by its look
+    bool headers = true;
+    bool signatures = true;
+};
+
+// Reports every font of `source` in `scope` to `sink` in offset order, then
+// kind order. Fails with "Stream read error" when the source cannot be read;
+// lines sent before that stand.
+void findFonts(const ByteSource& source, const FoundFontSink& sink, const FindScope& scope = {});
+
+}  // namespace glyph

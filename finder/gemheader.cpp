@@ -1,0 +1,166 @@
+#include "finder/gemheader.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace glyph {
+
+namespace {
+
+constexpr size_t kFaceNameAt = 4, kFaceNameBytes = 32;
+constexpr uint16_t kMaxFormHeight = 512;
+constexpr uint16_t kMaxPointSize = 999;
+
+class FieldReader {
+public:
+    FieldReader(const uint8_t* bytes, ByteOrder order) : bytes_(bytes), order_(order) {}
+    uint16_t u16(size_t at) const {
+        const uint8_t a = bytes_[at], b = bytes_[at + 1];
+        return order_ == ByteOrder::Intel ? static_cast<uint16_t>(a | b << 8) : static_cast<uint16_t>(a << 8 | b);
+    }
+    uint32_t u32(size_t at) const {
+        const uint32_t low = u16(at), high = u16(at + 2);
+        return order_ == ByteOrder::Intel ? (high << 16 | low) : (low << 16 | high);
+    }
+
+private:
+    const uint8_t* bytes_;
+    ByteOrder order_;
+};
+
+std::optional<std::string> faceNameOf(const uint8_t* header) {
+    std::string name;
+    for (size_t i = 0; i < kFaceNameBytes; ++i) {
+        const uint8_t c = header[kFaceNameAt + i];
+        if (c == 0) break;
+        if (c < 0x20 || c == 0x7F) return std::nullopt;  // no name holds control characters
+        name.push_back(static_cast<char>(c));
+    }
+    return name;
+}
+
+// Where a pointer of the header at `headerAt` leads, for each way of
+// counting, in the order they are tried.
+std::vector<int64_t> placesOf(uint32_t pointer, int64_t headerAt, const PointerBases& bases) {
+    std::vector<int64_t> places{headerAt + pointer};
+    if (bases.romBase && pointer >= *bases.romBase) places.push_back(int64_t{pointer} - *bases.romBase);
+    places.push_back(pointer);
+    return places;
+}
+
+// The character offset table at `place`, when it rises monotonically from
+// 0, no step is wider than the widest character or cell the header declares
+// and the form is as wide as the characters need, rounded up to whole
+// 16-bit words, give or take a few spare bytes.
+std::optional<std::vector<uint16_t>> offsetTableAt(const ByteSource& source, int64_t place,
+                                                   const GemHeaderFields& fields, ByteOrder order) {
+    const size_t entries = size_t{fields.lastChar} - fields.firstChar + 2;
+    std::vector<uint8_t> bytes(entries * 2);
+    if (!source.readAt(place, bytes)) return std::nullopt;
+    const FieldReader reader(bytes.data(), order);
+    std::vector<uint16_t> table(entries);
+    const uint32_t formBits = uint32_t{fields.formWidth} * 8;
+    const uint16_t widest = std::max(fields.maxCharWidth, fields.maxCellWidth);
+    for (size_t i = 0; i < entries; ++i) {
+        table[i] = reader.u16(2 * i);
+        if (table[i] > formBits) return std::nullopt;
+        if (i > 0 && (table[i] < table[i - 1] || table[i] - table[i - 1] > widest)) return std::nullopt;
+    }
+    // Writers round the form's lines up to whole words, some a little more.
+    constexpr uint32_t kSpareBytes = 16;
+    const uint32_t needed = (uint32_t{table.back()} + 15) / 16 * 2;
+    if (table.front() != 0 || table.back() == 0 || fields.formWidth > needed + kSpareBytes) return std::nullopt;
+    return table;
+}
+
+// The kind whose layout a form of these fields and this table has.
+const FontKind* kindOfForm(const GemHeaderFields& fields, const std::vector<uint16_t>& table) {
+    if (fields.firstChar != 0 || fields.lastChar != 255) return nullptr;
+    for (const FontKind& kind : kFontKinds) {
+        if (fields.formHeight != kind.height || fields.formWidth != kind.bytesPerRow) continue;
+        for (size_t c = 0; c < table.size(); ++c)
+            if (table[c] != c * static_cast<size_t>(kind.width)) return nullptr;
+        return &kind;
+    }
+    return nullptr;
+}
+
+std::optional<GemFontHeader> resolve(const ByteSource& source, int64_t at, ByteOrder order,
+                                     const GemHeaderFields& fields, const PointerBases& bases) {
+    for (int64_t tablePlace : placesOf(fields.offsetTable, at, bases)) {
+        std::optional<std::vector<uint16_t>> table = offsetTableAt(source, tablePlace, fields, order);
+        if (!table) continue;
+        GemFontHeader found{at, order, fields, std::nullopt, nullptr};
+        // The form is counted the way the table was.
+        const int64_t dataPlace = tablePlace - fields.offsetTable + fields.formData;
+        const int64_t formBytes = int64_t{fields.formWidth} * fields.formHeight;
+        if (dataPlace >= 0 && dataPlace <= source.size() && formBytes <= source.size() - dataPlace) {
+            found.dataAt = dataPlace;
+            found.kind = kindOfForm(fields, *table);
+        }
+        return found;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<GemHeaderFields> readGemHeaderFields(std::span<const uint8_t, kGemHeaderBytes> header,
+                                                   ByteOrder order) {
+    const FieldReader read(header.data(), order);
+    GemHeaderFields f;
+    f.pointSize = read.u16(2);
+    f.firstChar = read.u16(36);
+    f.lastChar = read.u16(38);
+    f.top = read.u16(40);
+    f.ascent = read.u16(42);
+    f.half = read.u16(44);
+    f.descent = read.u16(46);
+    f.bottom = read.u16(48);
+    f.maxCharWidth = read.u16(50);
+    f.maxCellWidth = read.u16(52);
+    f.flags = read.u16(66);
+    f.offsetTable = read.u32(72);
+    f.formData = read.u32(76);
+    f.formWidth = read.u16(80);
+    f.formHeight = read.u16(82);
+
+    if (f.firstChar >= f.lastChar || f.lastChar > 255) return std::nullopt;
+    if (f.formHeight == 0 || f.formHeight > kMaxFormHeight || f.formWidth == 0) return std::nullopt;
+    if (f.pointSize == 0 || f.pointSize > kMaxPointSize) return std::nullopt;
+    if (f.maxCharWidth == 0 || f.maxCharWidth > uint32_t{f.formWidth} * 8) return std::nullopt;
+    // Distances from the baseline: up to the top line, the capitals' and the
+    // small letters' tops; down to the descenders and the bottom line.
+    if (f.half > f.ascent || f.ascent > f.top || f.descent > f.bottom || f.top + f.bottom > f.formHeight)
+        return std::nullopt;
+    std::optional<std::string> name = faceNameOf(header.data());
+    if (!name) return std::nullopt;
+    f.faceName = std::move(*name);
+    return f;
+}
+
+std::optional<GemFontHeader> findGemHeaderAt(const ByteSource& source, int64_t at,
+                                             std::span<const uint8_t, kGemHeaderBytes> header,
+                                             const PointerBases& bases) {
+    for (ByteOrder order : {ByteOrder::Intel, ByteOrder::Motorola}) {
+        std::optional<GemHeaderFields> fields = readGemHeaderFields(header, order);
+        if (!fields) continue;
+        if (std::optional<GemFontHeader> found = resolve(source, at, order, *fields, bases)) return found;
+    }
+    return std::nullopt;
+}
+
+std::optional<GemFontHeader> findGemHeaderAt(const ByteSource& source, int64_t at, const PointerBases& bases) {
+    std::array<uint8_t, kGemHeaderBytes> header;
+    if (!source.readAt(at, header)) return std::nullopt;
+    return findGemHeaderAt(source, at, header, bases);
+}
+
+bool mayBeGemHeader(const uint8_t* h) {
+    const bool intel = h[37] == 0 && h[39] == 0 && h[83] < 3 && (h[82] | h[83]) != 0;
+    const bool motorola = h[36] == 0 && h[38] == 0 && h[82] < 3 && (h[82] | h[83]) != 0;
+    return intel || motorola;
+}
+
+}  // namespace glyph

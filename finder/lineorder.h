@@ -1,0 +1,38 @@
+#pragma once
+// The lines of one file as the finder produces them, put in order (offset,
+// then kind) and freed of repeats before they go out: one font is one line.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <utility>
+
+#include "finder/foundfont.h"
+
+namespace glyph {
+
+class LineOrder {
+public:
+    using Emit = std::function<void(const FoundFont&)>;
+    explicit LineOrder(Emit emit) : emit_(std::move(emit)) {}
+
+    // A signature or a header's line is always kept; a header's data line
+    // and a signature at the same place make one line, the signature's. A
+    // shape line gives way to either when it is the same font: the same kind
+    // a whole number of scan lines away, less than a font's height.
+    void add(const FoundFont& found);
+
+    // Sends every line before `offset`; later lines must not come before it.
+    void flushBefore(int64_t offset);
+    void flushAll() { flushBefore(INT64_MAX); }
+
+private:
+    bool sameFontAsNamed(const FoundFont& shape) const;
+    void dropShapesOfSameFont(const FoundFont& named);
+
+    Emit emit_;
+    std::map<std::pair<int64_t, int>, FoundFont> waiting_;
+    int64_t sentBefore_ = 0;  // lines before this offset have gone out
+};
+
+}  // namespace glyph

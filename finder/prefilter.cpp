@@ -1,0 +1,314 @@
+#include "finder/prefilter.h"
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+#include "finder/gemheader.h"
+#include "finder/glyphrows.h"
+#include "font/fontkind.h"
+#include "font/signature.h"
+
+namespace glyph {
+
+namespace {
+
+constexpr int kSpace = 32;
+// Two letters every font draws in its upper half, on even codes like the
+// space so that bytes alternating with zeros (UTF-16 text) cannot pass, and
+// on multiples of 4 so that their 6x6 glyphs start a byte as the space does.
+constexpr int kInkedA = '0', kInkedB = 'H';
+constexpr int kLookedAtRows = 8;
+
+// The scan lines the first look reads: the space's first eight, and eight
+// where the two letters have ink (the 16x32 kind's letters start lower).
+int inkRowsFrom(const FontKind& kind) { return kind.height == 32 ? 8 : 0; }
+
+bool firstLookAt(const FontKind& kind, const uint8_t* font) {
+    for (int r = 0; r < kLookedAtRows && r < kind.height; ++r)
+        if (glyphRow(kind, font, kSpace, r)) return false;
+    uint32_t a = 0, b = 0;
+    const int from = inkRowsFrom(kind);
+    for (int r = from; r < from + kLookedAtRows && r < kind.height; ++r) {
+        a |= glyphRow(kind, font, kInkedA, r);
+        b |= glyphRow(kind, font, kInkedB, r);
+    }
+    return a && b;
+}
+
+using Lanes = uint8_t __attribute__((vector_size(16)));
+
+// Each kind's signature and the two bytes from its first non-zero one on,
+// which the vector tests look for before the whole is compared.
+struct SignatureAnchor {
+    std::vector<uint8_t> bytes;
+    int at;
+    uint8_t first, second;
+};
+const std::array<SignatureAnchor, 4>& signatureAnchors() {
+    static const std::array<SignatureAnchor, 4> anchors = [] {
+        std::array<SignatureAnchor, 4> a;
+        for (size_t k = 0; k < a.size(); ++k) {
+            a[k].bytes = GetSignatureBySize(kFontKinds[k].height);
+            size_t i = 0;
+            while (i + 2 < a[k].bytes.size() && a[k].bytes[i] == 0) ++i;
+            a[k].at = int(i);
+            a[k].first = a[k].bytes[i];
+            a[k].second = a[k].bytes[i + 1];
+        }
+        return a;
+    }();
+    return anchors;
+}
+
+Lanes load(const uint8_t* at) {
+    Lanes lanes;
+    std::memcpy(&lanes, at, sizeof lanes);
+    return lanes;
+}
+
+// Bit i set where lane i of `lanes` (all ones or all zeros) is set.
+uint32_t laneBits(Lanes lanes) {
+#if defined(__SSE2__)
+    __m128i v;
+    std::memcpy(&v, &lanes, sizeof v);
+    return uint32_t(_mm_movemask_epi8(v));
+#else
+    uint8_t bytes[16];
+    std::memcpy(bytes, &lanes, sizeof bytes);
+    uint32_t bits = 0;
+    for (int i = 0; i < 16; ++i) bits |= uint32_t(bytes[i] != 0) << i;
+    return bits;
+#endif
+}
+
+bool anyLane(Lanes lanes) {
+    uint64_t words[2];
+    std::memcpy(words, &lanes, sizeof words);
+    return (words[0] | words[1]) != 0;
+}
+
+// The byte-aligned kinds (8 and 16 pixels wide): glyph c's row r byte(s)
+// are at a fixed distance from the font's start, so sixteen neighbouring
+// offsets load as one vector. `mask` keeps the glyph's bits within a byte.
+Lanes blankAcross(const uint8_t* block, const FontKind& kind, int byteInLine, uint8_t mask, int rows) {
+    Lanes blank = load(block + byteInLine) & mask;
+    blank = blank == 0;
+    for (int r = 1; r < rows && anyLane(blank); ++r)
+        blank &= (load(block + r * kind.bytesPerRow + byteInLine) & mask) == 0;
+    return blank;
+}
+
+Lanes inkAcross(const uint8_t* block, const FontKind& kind, int byteInLine, uint8_t mask, int from, int rows) {
+    Lanes ink = {};
+    for (int r = from; r < from + rows; ++r) ink |= load(block + r * kind.bytesPerRow + byteInLine) & mask;
+    return ink != 0;
+}
+
+// The bytes and bits of glyph c's row within a scan line, for glyphs that
+// do not straddle bytes (every glyph the first look reads).
+struct GlyphBytes {
+    int first, count;
+    uint8_t mask;  // of the first byte when count is 1
+};
+constexpr GlyphBytes glyphBytes(const FontKind& kind, int c) {
+    const int bit = c * kind.width;
+    if (kind.width >= 8) return {bit / 8, kind.width / 8, 0xFF};
+    return {bit / 8, 1, static_cast<uint8_t>((0xFF >> (bit % 8)) & (0xFF << (8 - bit % 8 - kind.width)))};
+}
+
+uint32_t kindLanes(const uint8_t* block, const FontKind& kind) {
+    const int rows = kind.height < kLookedAtRows ? kind.height : kLookedAtRows;
+    const GlyphBytes space = glyphBytes(kind, kSpace);
+    Lanes pass = blankAcross(block, kind, space.first, space.mask, rows);
+    for (int k = 1; k < space.count && anyLane(pass); ++k)
+        pass &= blankAcross(block, kind, space.first + k, 0xFF, rows);
+    if (!anyLane(pass)) return 0;
+    for (int letter : {kInkedA, kInkedB}) {
+        const GlyphBytes g = glyphBytes(kind, letter);
+        Lanes ink = inkAcross(block, kind, g.first, g.mask, inkRowsFrom(kind), rows);
+        for (int k = 1; k < g.count; ++k) ink |= inkAcross(block, kind, g.first + k, 0xFF, inkRowsFrom(kind), rows);
+        pass &= ink;
+    }
+    return laneBits(pass);
+}
+
+}  // namespace
+
+CandidateMask candidateMaskAt(const uint8_t* data, size_t size, size_t at, CandidateMask wanted) {
+    CandidateMask mask = 0;
+    for (unsigned k = 0; k < kFontKinds.size(); ++k) {
+        if (!(wanted >> k & 1)) continue;
+        const FontKind& kind = kFontKinds[k];
+        const size_t length = size_t(kind.height) * size_t(kind.bytesPerRow);
+        if (length <= size - at && at <= size && firstLookAt(kind, data + at)) mask |= 1u << k;
+    }
+    if ((wanted & kMayBeGemHeader) && at <= size && kGemHeaderBytes <= size - at && mayBeGemHeader(data + at))
+        mask |= kMayBeGemHeader;
+    const auto& anchors = signatureAnchors();
+    for (size_t k = 0; k < anchors.size(); ++k) {
+        if (!(wanted & signatureAt(k))) continue;
+        const std::vector<uint8_t>& signature = anchors[k].bytes;
+        if (at <= size && signature.size() <= size - at && std::memcmp(data + at, signature.data(), signature.size()) == 0)
+            mask |= signatureAt(k);
+    }
+    return mask & wanted;
+}
+
+// The quickest test, sixteen offsets at a time: true when none of them can
+// start anything `wanted`. Sixteen or eighteen bits of each kind's space, the zero
+// high bytes of a header, two bytes of each signature: random bytes pass
+// one offset in thousands, so most blocks stop here.
+bool quietAt(const uint8_t* b, CandidateMask wanted) {
+    Lanes any = {};
+    if (wanted & 1) any |= ((load(b + 24) | load(b + 24 + 192) | load(b + 24 + 384)) & 0xFC) == 0;
+    if (wanted & 6) any |= (load(b + 32) | load(b + 32 + 256)) == 0;
+    if (wanted & 8) any |= (load(b + 64) | load(b + 65)) == 0;  // sixteen bits: one line is enough
+    if (wanted & kMayBeGemHeader) any |= ((load(b + 37) | load(b + 39)) == 0) | ((load(b + 36) | load(b + 38)) == 0);
+    for (size_t k = 0; k < 4; ++k) {
+        if (!(wanted & signatureAt(k))) continue;
+        const SignatureAnchor& a = signatureAnchors()[k];
+        any |= (load(b + a.at) == a.first) & (load(b + a.at + 1) == a.second);
+    }
+    return !anyLane(any);
+}
+
+size_t skipQuietPortable(const uint8_t* data, size_t at, size_t limit, CandidateMask wanted) {
+    while (at < limit && quietAt(data + at, wanted) && quietAt(data + at + 16, wanted)) at += 32;
+    return at;
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// The same thirty-two offsets at a time.
+__attribute__((target("avx2"))) size_t skipQuietAvx2(const uint8_t* data, size_t at, size_t limit,
+                                                     CandidateMask wanted) {
+    const __m256i zero = _mm256_setzero_si256(), low6 = _mm256_set1_epi8(char(0xFC));
+    const auto& anchors = signatureAnchors();
+    __m256i first[4], second[4];
+    for (size_t k = 0; k < 4; ++k) {
+        first[k] = _mm256_set1_epi8(char(anchors[k].first));
+        second[k] = _mm256_set1_epi8(char(anchors[k].second));
+    }
+#define GLYPH_LOAD(p) _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))
+#define GLYPH_ZERO(v) _mm256_cmpeq_epi8((v), zero)
+    const bool six = wanted & 1, eight = wanted & 6, sixteen = wanted & 8, headers = wanted & kMayBeGemHeader;
+    const bool signatures = (wanted & (signatureAt(0) | signatureAt(1) | signatureAt(2) | signatureAt(3))) != 0;
+    const int at0 = anchors[0].at, at1 = anchors[1].at, at2 = anchors[2].at, at3 = anchors[3].at;
+    // The tests of thirty-two offsets from b, as one vector of lanes. (With
+    // signatures the search looks for all four.)
+    auto pair = [&](const uint8_t* p, size_t k) __attribute__((target("avx2"), always_inline)) {
+        return _mm256_and_si256(_mm256_cmpeq_epi8(GLYPH_LOAD(p), first[k]), _mm256_cmpeq_epi8(GLYPH_LOAD(p + 1), second[k]));
+    };
+    auto test = [&](const uint8_t* b) __attribute__((target("avx2"), always_inline)) {
+        __m256i any = zero;
+        if (six)
+            any = GLYPH_ZERO(_mm256_and_si256(
+                _mm256_or_si256(_mm256_or_si256(GLYPH_LOAD(b + 24), GLYPH_LOAD(b + 216)), GLYPH_LOAD(b + 408)), low6));
+        if (eight) any = _mm256_or_si256(any, GLYPH_ZERO(_mm256_or_si256(GLYPH_LOAD(b + 32), GLYPH_LOAD(b + 288))));
+        if (sixteen) any = _mm256_or_si256(any, GLYPH_ZERO(_mm256_or_si256(GLYPH_LOAD(b + 64), GLYPH_LOAD(b + 65))));
+        if (headers)
+            any = _mm256_or_si256(any, _mm256_or_si256(GLYPH_ZERO(_mm256_or_si256(GLYPH_LOAD(b + 37), GLYPH_LOAD(b + 39))),
+                                                       GLYPH_ZERO(_mm256_or_si256(GLYPH_LOAD(b + 36), GLYPH_LOAD(b + 38)))));
+        if (signatures)
+            any = _mm256_or_si256(any, _mm256_or_si256(_mm256_or_si256(pair(b + at0, 0), pair(b + at1, 1)),
+                                                       _mm256_or_si256(pair(b + at2, 2), pair(b + at3, 3))));
+        return any;
+    };
+    // Blocks that pass, most often runs of zeros, are looked at again: a
+    // font's space needs letters with ink beside it, a header a form height.
+    // The ink of glyph `c` in `rows` scan lines from `from`, as lanes set
+    // where there is some.
+    auto ink = [&](const uint8_t* b, const FontKind& kind, int c, int from, int rows)
+        __attribute__((target("avx2"), always_inline)) {
+        const GlyphBytes g = glyphBytes(kind, c);
+        const __m256i mask = _mm256_set1_epi8(char(g.mask));
+        __m256i bits = zero;
+        for (int r = from; r < from + rows; ++r)
+            for (int k = 0; k < g.count; ++k)
+                bits = _mm256_or_si256(bits, _mm256_and_si256(GLYPH_LOAD(b + r * kind.bytesPerRow + g.first + k), mask));
+        return _mm256_xor_si256(GLYPH_ZERO(bits), _mm256_set1_epi8(-1));
+    };
+    auto closer = [&](const uint8_t* b) __attribute__((target("avx2"), always_inline)) {
+        __m256i any = signatures ? _mm256_or_si256(_mm256_or_si256(pair(b + at0, 0), pair(b + at1, 1)),
+                                                   _mm256_or_si256(pair(b + at2, 2), pair(b + at3, 3)))
+                                 : zero;
+        for (int k : {0, 1, 3}) {
+            if (!(k == 0 ? six : k == 1 ? eight : sixteen)) continue;
+            const FontKind& kind = kFontKinds[size_t(k)];
+            const GlyphBytes space = glyphBytes(kind, kSpace);
+            __m256i blank = zero;
+            for (int r = 0; r < 2; ++r)
+                for (int i = 0; i < space.count; ++i)
+                    blank = _mm256_or_si256(blank, GLYPH_LOAD(b + r * kind.bytesPerRow + space.first + i));
+            if (k == 0) blank = _mm256_and_si256(blank, low6);
+            const int rows = kind.height < kLookedAtRows ? kind.height : kLookedAtRows;
+            any = _mm256_or_si256(any, _mm256_and_si256(GLYPH_ZERO(blank),
+                                                        _mm256_and_si256(ink(b, kind, kInkedA, inkRowsFrom(kind), rows),
+                                                                         ink(b, kind, kInkedB, inkRowsFrom(kind), rows))));
+        }
+        if (headers) {
+            const __m256i height = _mm256_xor_si256(GLYPH_ZERO(_mm256_or_si256(GLYPH_LOAD(b + 82), GLYPH_LOAD(b + 83))),
+                                                    _mm256_set1_epi8(-1));
+            const __m256i orders =
+                _mm256_or_si256(GLYPH_ZERO(_mm256_or_si256(GLYPH_LOAD(b + 37), GLYPH_LOAD(b + 39))),
+                                GLYPH_ZERO(_mm256_or_si256(GLYPH_LOAD(b + 36), GLYPH_LOAD(b + 38))));
+            any = _mm256_or_si256(any, _mm256_and_si256(height, orders));
+        }
+        return any;
+    };
+    for (;;) {
+        // Two blocks a round: one branch for sixty-four offsets.
+        for (; at + 32 < limit; at += 64) {
+            const __m256i any = _mm256_or_si256(test(data + at), test(data + at + 32));
+            if (!_mm256_testz_si256(any, any)) break;
+        }
+        if (at >= limit) return at;
+        for (const size_t end = std::min(limit, at + 64); at < end; at += 32) {
+            const __m256i any = test(data + at);
+            if (_mm256_testz_si256(any, any)) continue;
+            const __m256i close = closer(data + at);
+            if (!_mm256_testz_si256(close, close)) return at;
+        }
+    }
+#undef GLYPH_ZERO
+#undef GLYPH_LOAD
+}
+#endif
+
+BlockMasks blockMasks(const uint8_t* block, CandidateMask wanted) {
+    BlockMasks m{};
+    if (quietAt(block, wanted)) return m;
+    for (unsigned k = 0; k < kFontKinds.size(); ++k) {
+        if (!(wanted >> k & 1)) continue;
+        // 8x16 looks at the same bytes as 8x8.
+        m.kind[k] = k == 2 && (wanted & 2) ? m.kind[1] : kindLanes(block, kFontKinds[k]);
+    }
+    if (wanted & kMayBeGemHeader) {
+        const Lanes b36 = load(block + 36), b37 = load(block + 37), b38 = load(block + 38), b39 = load(block + 39);
+        const Lanes b82 = load(block + 82), b83 = load(block + 83);
+        const Lanes some = (b82 | b83) != 0;
+        const Lanes intel = (b37 == 0) & (b39 == 0) & (b83 < 3) & some;
+        const Lanes motorola = (b36 == 0) & (b38 == 0) & (b82 < 3) & some;
+        m.gem = laneBits(intel | motorola);
+    }
+    for (size_t k = 0; k < 4; ++k) {
+        if (!(wanted & signatureAt(k))) continue;
+        const SignatureAnchor& a = signatureAnchors()[k];
+        m.signature |= laneBits((load(block + a.at) == a.first) & (load(block + a.at + 1) == a.second));
+    }
+    return m;
+}
+
+size_t skipQuietBlocks(const uint8_t* data, size_t at, size_t limit, CandidateMask wanted) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) return skipQuietAvx2(data, at, limit, wanted);
+#endif
+    return skipQuietPortable(data, at, limit, wanted);
+}
+
+}  // namespace glyph

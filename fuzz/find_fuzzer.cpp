@@ -1,0 +1,28 @@
+// find over fuzzed bytes: headers whose pointers and sizes lead anywhere,
+// fonts cut short, ROM bases of every value. Every line must format, come in
+// order, and lie inside the data; nothing may crash or read outside it.
+
+#include <cstdlib>
+
+#include "finder/bytesource.h"
+#include "finder/findline.h"
+#include "finder/fontfinder.h"
+#include "font/fontkind.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace glyph;
+    const MemorySource source(std::span<const uint8_t>(data, size));
+    FoundFont last{-1, -1, FindMethod::Shape, std::nullopt};
+    findFonts(source, [&](const FoundFont& found) {
+        if (found.offset < 0 || found.offset >= int64_t(size) || found < last) std::abort();
+        // A signature is listed wherever it starts, as scan lists it; a font
+        // found by its look or a header's pointer lies wholly in the data.
+        if (found.kind != kGemKind && found.method != FindMethod::Signature) {
+            const FontKind& kind = kFontKinds[size_t(found.kind)];
+            if (found.offset + int64_t(kind.height) * kind.bytesPerRow > int64_t(size)) std::abort();
+        }
+        if (findLineText(found).empty()) std::abort();
+        last = found;
+    });
+    return 0;
+}

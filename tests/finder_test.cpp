@@ -1,0 +1,366 @@
+// find on real fonts planted at odd offsets among bytes that are not fonts:
+// every planted font is listed with its kind, offset and method, and nothing
+// else is.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "export/gemwriter.h"
+#include "finder/bytesource.h"
+#include "finder/findline.h"
+#include "finder/fontfinder.h"
+#include "finder/prefilter.h"
+#include "finder/shapescore.h"
+#include "gembuilder.h"
+#include "surroundings.h"
+#include "testfiles.h"
+
+namespace glyph {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using Lines = std::vector<std::string>;
+
+const FontKind& k6x6 = kFontKinds[0];
+const FontKind& k8x8 = kFontKinds[1];
+const FontKind& k8x16 = kFontKinds[2];
+const FontKind& k16x32 = kFontKinds[3];
+
+// The fonts shipped in tests/data (see its README).
+Bytes shipped(const std::string& name) {
+    std::ifstream in(std::string(GLYPHOSCOPE_SOURCE_DIR) + "/tests/data/" + name, std::ios::binary);
+    Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (bytes.empty()) throw std::runtime_error("missing tests/data/" + name);
+    return bytes;
+}
+
+Lines findLines(const Bytes& bytes) {
+    Lines lines;
+    findFonts(MemorySource(bytes), [&](const FoundFont& f) { lines.push_back(findLineText(f)); });
+    return lines;
+}
+
+// A file put together piece by piece, with the lines find must give for it.
+class Image {
+public:
+    Image& add(const Bytes& bytes) {
+        bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+        return *this;
+    }
+    Image& font(const Bytes& font, const FontKind& kind, const char* method = "shape") {
+        expect(std::string(kind.name) + " " + longOffsetHex(int64_t(bytes_.size())) + " " + method);
+        return add(font);
+    }
+    Image& expect(const std::string& line) {
+        expected_.push_back(line);
+        return *this;
+    }
+    size_t size() const { return bytes_.size(); }
+    const Bytes& bytes() const { return bytes_; }
+    const Lines& expected() const { return expected_; }
+
+private:
+    Bytes bytes_;
+    Lines expected_;
+};
+
+Bytes withPicturesChanged(Bytes font, const FontKind& kind) {
+    uint32_t seed = 77;
+    for (int r = 0; r < kind.height; ++r)
+        for (int b = 0; b < 32 * kind.width / 8; ++b) font[size_t(r * kind.bytesPerRow + b)] = uint8_t(testing::nextValue(seed));
+    return font;
+}
+
+using testing::deflated;
+using testing::englishText;
+using testing::m68kCode;
+using testing::noiseBytes;
+
+struct PlantedCase {
+    const char* what;
+    std::function<Image()> build;
+};
+
+TEST(FindPlanted, EveryFontAtItsOffsetAndNothingElse) {
+    const Bytes vga8 = shipped("vga8.8x8"), vga16 = shipped("vga16.8x16"), fixed16 = shipped("fixed16.8x16"),
+                terminus16 = shipped("terminus16.8x16"), terminus32 = shipped("terminus32.16x32"),
+                vga32 = shipped("vga32.16x32"), fixed6 = shipped("fixed4x6.6x6");
+    const std::vector<PlantedCase> cases = {
+        {"8x8 in 68000 code", [&] { return Image().add(m68kCode(0x4001)).font(vga8, k8x8).add(m68kCode(3000, 9)); }},
+        {"6x6 in text", [&] { return Image().add(englishText(777)).font(fixed6, k6x6).add(englishText(500, 4)); }},
+        {"8x16 in deflated code",
+         [&] {
+             const Bytes packed = deflated(m68kCode(200000));
+             return Image().add(Bytes(packed.begin(), packed.begin() + 0x2345)).font(vga16, k8x16).add(
+                 Bytes(packed.begin() + 0x2345, packed.end()));
+         }},
+        {"16x32 in noise", [&] { return Image().add(noiseBytes(0x10001)).font(terminus32, k16x32).add(noiseBytes(999, 4)); }},
+        {"16x32 between text and code", [&] { return Image().add(englishText(0x333)).font(vga32, k16x32).add(m68kCode(4000)); }},
+        {"8x16 whose characters 0..31 were redrawn",
+         [&] { return Image().add(m68kCode(0x777)).font(withPicturesChanged(fixed16, k8x16), k8x16).add(m68kCode(800, 2)); }},
+        {"8x8 whose characters 0..31 were redrawn",
+         [&] { return Image().add(englishText(0x1001)).font(withPicturesChanged(vga8, k8x8), k8x8).add(noiseBytes(300)); }},
+        {"the four kinds one after another, code between",
+         [&] {
+             return Image()
+                 .add(m68kCode(0x1235))
+                 .font(fixed6, k6x6)
+                 .add(m68kCode(77, 1))
+                 .font(vga8, k8x8)
+                 .add(m68kCode(333, 2))
+                 .font(terminus16, k8x16)
+                 .add(m68kCode(1001, 3))
+                 .font(vga32, k16x32)
+                 .add(m68kCode(50, 4));
+         }},
+        {"8x8 straight after 8x16, noise around",
+         [&] { return Image().add(noiseBytes(0x101)).font(fixed16, k8x16).font(vga8, k8x8).add(noiseBytes(0x101, 5)); }},
+        {"fonts at the file's first and last bytes",
+         [&] { return Image().font(fixed16, k8x16).add(m68kCode(0x1001)).font(fixed6, k6x6); }},
+        {"8x8 with zeros on both sides (its top and bottom lines have ink)",
+         [&] { return Image().add(Bytes(0x3001)).font(vga8, k8x8).add(Bytes(0x3000)); }},
+        {"fonts stored glyph after glyph",
+         [&] {
+             return Image()
+                 .add(m68kCode(0x301))
+                 .add(testing::glyphAfterGlyph(vga16, k8x16))
+                 .add(testing::glyphAfterGlyph(vga8, k8x8))
+                 .add(testing::glyphAfterGlyph(terminus32, k16x32))
+                 .add(englishText(1000));
+         }},
+        {"a signature at the font's start is its line",
+         [&] {
+             Bytes signed8 = vga8;
+             const Bytes signature = GetSignatureBySize(8);
+             std::copy(signature.begin(), signature.end(), signed8.begin());
+             return Image().add(m68kCode(0x3001)).font(signed8, k8x8, "signature").add(m68kCode(100));
+         }},
+        {"a signature before glyphs that are no font",
+         [&] { return Image().add(englishText(0x201)).font(testing::makeFont(k8x16, 3), k8x16, "signature").add(englishText(99)); }},
+        {"the pieces the file is read in do not split a font",
+         [&] {
+             Image image;
+             image.add(noiseBytes((1 << 20) - 0x801));  // the 8x8 crosses the first piece's end
+             image.font(vga8, k8x8).add(noiseBytes((1 << 20) - 0x3000, 2)).font(terminus32, k16x32).add(noiseBytes(5000, 3));
+             return image;
+         }},
+    };
+    for (const PlantedCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Image image = c.build();
+        EXPECT_EQ(findLines(image.bytes()), image.expected());
+    }
+}
+
+// find lists a signature wherever scan does: compared with a plain search
+// byte by byte, signatures sown over noise, across the pieces the file is
+// read in and up to its last byte.
+TEST(FindSignatures, EverywhereAPlainSearchFindsThem) {
+    Bytes bytes = noiseBytes((2 << 20) + 777);
+    uint32_t seed = 4;
+    std::vector<size_t> places = {0, (1 << 20) - 3, (1 << 20) - 40, (2 << 20) - 1, bytes.size() - 64, bytes.size() - 4};
+    for (int i = 0; i < 300; ++i) places.push_back(testing::nextValue(seed) % (bytes.size() - 64));
+    for (size_t i = 0; i < places.size(); ++i) {
+        const Bytes signature = GetSignatureBySize(kFontKinds[i % 4].height);
+        if (places[i] + signature.size() <= bytes.size()) std::copy(signature.begin(), signature.end(), bytes.begin() + long(places[i]));
+    }
+    Lines expected;
+    for (const SignatureMatch& m : testing::plainSignatureScan(bytes))
+        expected.push_back(std::string(kFontKinds[m.kind].name) + " " + longOffsetHex(m.offset) + " signature");
+    ASSERT_GT(expected.size(), 250u);
+    EXPECT_EQ(findLines(bytes), expected);
+}
+
+TEST(FindPlanted, BytesThatAreNoFontGiveNoLine) {
+    const Bytes code = m68kCode(1 << 18);
+    const std::vector<std::pair<const char*, Bytes>> cases = {
+        {"zeros", Bytes(1 << 18)},
+        {"noise", noiseBytes(1 << 18)},
+        {"68000 code", code},
+        {"text", englishText(1 << 18)},
+        {"deflated code", deflated(code)},
+        {"0xFF", Bytes(1 << 16, 0xFF)},
+        {"UTF-16 text", [] {
+             Bytes text = englishText(1 << 16), wide;
+             for (uint8_t c : text) wide.push_back(c), wide.push_back(0);
+             return wide;
+         }()},
+        {"PSF fonts", [] {
+             Bytes all;
+             for (const char* name : {"vga8.8x8", "vga16.8x16", "fixed16.8x16", "terminus32.16x32"}) {
+                 const Bytes font = shipped(name);
+                 const FontKind& kind = *fontKindByHeight(int32_t(font.size() / 256 / (name[0] == 't' ? 2 : 1)));
+                 const Bytes stored = testing::glyphAfterGlyph(font, kind);
+                 all.insert(all.end(), stored.begin(), stored.end());
+             }
+             return all;
+         }()},
+        {"shorter than any font", noiseBytes(1000)},
+    };
+    for (const auto& [what, bytes] : cases) EXPECT_EQ(findLines(bytes), Lines{}) << what;
+}
+
+// When the lines above and below a font are as blank as its own top and
+// bottom lines, readings one line apart explain the bytes equally well:
+// find says nothing rather than guess.
+TEST(FindPlanted, AFontWithBlankEdgesAmongZerosIsNotGuessed) {
+    const Bytes terminus32 = shipped("terminus32.16x32");
+    Bytes image(0x5001);
+    image.insert(image.end(), terminus32.begin(), terminus32.end());
+    image.resize(image.size() + 0x5000);
+    EXPECT_EQ(findLines(image), Lines{});
+    // With code after it, the line below shows it is not the font's.
+    Bytes coded(0x5001);
+    coded.insert(coded.end(), terminus32.begin(), terminus32.end());
+    const Bytes code = m68kCode(0x4000);
+    coded.insert(coded.end(), code.begin(), code.end());
+    const Bytes before = m68kCode(0x5001, 8);
+    std::copy(before.begin(), before.end(), coded.begin());
+    EXPECT_EQ(findLines(coded), Lines{"16x32 05001 shape"});
+}
+
+TFontSymbols symbolsOf(const FontKind& kind, const Bytes& font) {
+    TFontSymbols symbols(256, TCharMatrix(size_t(kind.height), std::vector<uint8_t>(size_t(kind.width))));
+    for (int c = 0; c < 256; ++c)
+        for (int r = 0; r < kind.height; ++r)
+            for (int x = 0; x < kind.width; ++x)
+                symbols[size_t(c)][size_t(r)][size_t(x)] = uint8_t(testing::pixelOf(font, kind, 0, c, r, x));
+    return symbols;
+}
+
+TEST(FindGem, HeadersAndTheDataTheyNameInOneListing) {
+    const Bytes terminus16 = shipped("terminus16.8x16"), fixed6 = shipped("fixed4x6.6x6"), vga8 = shipped("vga8.8x8");
+    // The program's own GEM file: Intel order, pointers from the header.
+    Bytes ownGem;
+    writeGemFont(k8x16, symbolsOf(k8x16, terminus16), [&](const uint8_t* d, size_t n) { ownGem.insert(ownGem.end(), d, d + n); });
+    // One made here, Motorola order, from a real 6x6 font's form.
+    testing::GemBuild motorola;
+    motorola.motorola = true, motorola.cellWidth = 6, motorola.formHeight = 6, motorola.form = fixed6;
+    motorola.faceName = "Fixed \"4x6\"", motorola.pointSize = 6;
+    // A proportional one: a header line, no data line.
+    testing::GemBuild proportional;
+    proportional.firstChar = 32, proportional.lastChar = 126, proportional.formHeight = 9;
+    for (int c = 32; c <= 126; ++c) proportional.widths.push_back(uint16_t(4 + c % 4));
+    proportional.faceName = "Swiss";
+
+    Image image;
+    image.add(m68kCode(0x1001));
+    const size_t ownAt = image.size();
+    image.expect("gem " + longOffsetHex(int64_t(ownAt)) + " header \"Atari 8x16 system font\" 10pt 8x16 00-FF data " +
+                 longOffsetHex(int64_t(ownAt + 602)));
+    image.expect("8x16 " + longOffsetHex(int64_t(ownAt + 602)) + " header");
+    image.add(ownGem).add(englishText(0x333));
+    const size_t motorolaAt = image.size();
+    image.expect("gem " + longOffsetHex(int64_t(motorolaAt)) + " header \"Fixed \\\"4x6\\\"\" 6pt 6x6 00-FF data " +
+                 longOffsetHex(int64_t(motorolaAt + 602)));
+    image.expect("6x6 " + longOffsetHex(int64_t(motorolaAt + 602)) + " header");
+    image.add(testing::buildGem(motorola)).add(m68kCode(0x99));
+    const size_t proportionalAt = image.size();
+    const Bytes proportionalGem = testing::buildGem(proportional);
+    image.expect("gem " + longOffsetHex(int64_t(proportionalAt)) + " header \"Swiss\" 10pt 7x9 20-7E data " +
+                 longOffsetHex(int64_t(proportionalAt + 88 + 2 * 96)));
+    image.add(proportionalGem).add(m68kCode(0x100, 3));
+    // A GEM file cut inside its form: the header stands, its data does not.
+    testing::GemBuild cut;
+    cut.form = vga8;
+    Bytes cutGem = testing::buildGem(cut);
+    cutGem.resize(cutGem.size() - 1000);
+    const size_t cutAt = image.size();
+    image.expect("gem " + longOffsetHex(int64_t(cutAt)) + " header \"Test face\" 10pt 8x8 00-FF data ?");
+    image.add(cutGem);
+
+    EXPECT_EQ(findLines(image.bytes()), image.expected());
+}
+
+TEST(FindGem, RomImageHeadersPointWithAbsoluteAddresses) {
+    const uint32_t base = 0x00FC0000;
+    const Bytes fonts[] = {shipped("fixed4x6.6x6"), shipped("vga8.8x8"), shipped("fixed16.8x16")};
+    Image image;
+    image.add(testing::romHeader(base, 0x30)).add(m68kCode(0x1231));
+    const char* faces[] = {"6x6 system font", "8x8 system font", "8x16 system font"};
+    for (size_t k = 0; k < 3; ++k) {
+        testing::GemBuild b;
+        b.motorola = true, b.flags = 0x000D, b.faceName = faces[k];
+        b.cellWidth = uint16_t(kFontKinds[k].width), b.formHeight = uint16_t(kFontKinds[k].height);
+        b.form = fonts[k];
+        b.pointerBase = base + uint32_t(image.size());
+        const std::string at = longOffsetHex(int64_t(image.size())), data = longOffsetHex(int64_t(image.size() + 602));
+        image.expect("gem " + at + " header \"" + faces[k] + "\" 10pt " + std::string(kFontKinds[k].name) +
+                     " 00-FF data " + data);
+        image.expect(std::string(kFontKinds[k].name) + " " + data + " header");
+        image.add(testing::buildGem(b)).add(m68kCode(0x101 + 64 * k, uint32_t(k)));
+    }
+    EXPECT_EQ(findLines(image.bytes()), image.expected());
+}
+
+// The vector tests only pass over offsets; what they let by is confirmed
+// one offset at a time. They must never pass over one that the
+// offset-by-offset look takes.
+TEST(FirstLook, VectorsPassOverNothingTheOffsetByOffsetLookTakes) {
+    Bytes bytes;
+    auto add = [&](const Bytes& more) { bytes.insert(bytes.end(), more.begin(), more.end()); };
+    add(m68kCode(0x3001));
+    add(shipped("vga8.8x8"));
+    add(Bytes(0x1003));
+    add(shipped("fixed4x6.6x6"));
+    add(noiseBytes(0x777));
+    add(shipped("terminus32.16x32"));
+    add(englishText(0x555));
+    add(testing::buildGem(testing::GemBuild{}));
+    add(testing::makeFont(kFontKinds[2], 9));
+    add(testing::makeFont(kFontKinds[0], 2));
+    add(m68kCode(0x20000, 6));
+    add(shipped("vga16.8x16"));
+    add(Bytes(0x5000));
+    std::vector<std::pair<size_t, CandidateMask>> offsetByOffset, vectors;
+    for (size_t at = 0; at < bytes.size(); ++at)
+        if (CandidateMask mask = candidateMaskAt(bytes.data(), bytes.size(), at, kEverything))
+            offsetByOffset.push_back({at, mask});
+    forEachCandidate(bytes.data(), bytes.size(), 0, bytes.size(), kEverything,
+                     [&](size_t at, CandidateMask mask) { vectors.push_back({at, mask}); });
+    ASSERT_GT(offsetByOffset.size(), 100u);
+    EXPECT_EQ(vectors, offsetByOffset);
+}
+
+// Bytes of 0xFF, but for one font past the 4 GiB mark, made up as they are
+// asked for rather than held.
+class FarFontSource : public ByteSource {
+public:
+    FarFontSource(Bytes font, int64_t fontAt, int64_t size) : font_(std::move(font)), fontAt_(fontAt), size_(size) {}
+    int64_t size() const override { return size_; }
+    bool readAt(int64_t offset, std::span<uint8_t> out) const override {
+        if (offset < 0 || offset + int64_t(out.size()) > size_) return false;
+        std::fill(out.begin(), out.end(), 0xFF);
+        for (size_t i = 0; i < font_.size(); ++i) {
+            const int64_t at = fontAt_ + int64_t(i) - offset;
+            if (at >= 0 && at < int64_t(out.size())) out[size_t(at)] = font_[i];
+        }
+        return true;
+    }
+
+private:
+    Bytes font_;
+    int64_t fontAt_, size_;
+};
+
+TEST(FindLargeFiles, OffsetsPastFourGiB) {
+    const int64_t fontAt = (int64_t{1} << 32) + 0x4001;
+    const FarFontSource source(shipped("vga8.8x8"), fontAt, fontAt + 0x3000);
+    Lines lines;
+    findFonts(source, [&](const FoundFont& f) { lines.push_back(findLineText(f)); });
+    EXPECT_EQ(lines, Lines{"8x8 100004001 shape"});
+}
+
+TEST(FindLine, OffsetsTakeAsManyDigitsAsTheyNeed) {
+    const std::vector<std::pair<int64_t, std::string>> cases = {
+        {0, "00000"}, {0x4001, "04001"}, {0xFFFFF, "FFFFF"}, {0x100000, "100000"},
+        {0xFFFFFFFF, "FFFFFFFF"}, {0x100000000, "100000000"}, {0x123456789AB, "123456789AB"},
+    };
+    for (const auto& [offset, text] : cases) EXPECT_EQ(longOffsetHex(offset), text);
+}
+
+}  // namespace
+}  // namespace glyph
