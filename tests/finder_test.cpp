@@ -88,7 +88,31 @@ TEST(FindPlanted, EveryFontAtItsOffsetAndNothingElse) {
     const Bytes vga8 = shipped("vga8.8x8"), vga16 = shipped("vga16.8x16"), fixed16 = shipped("fixed16.8x16"),
                 terminus16 = shipped("terminus16.8x16"), terminus32 = shipped("terminus32.16x32"),
                 vga32 = shipped("vga32.16x32"), fixed6 = shipped("fixed4x6.6x6");
+    const Bytes emutos6 = shipped("emutos.6x6"), emutos8 = shipped("emutos.8x8"), emutos16 = shipped("emutos.8x16");
     const std::vector<PlantedCase> cases = {
+        {"the TOS fonts as they are, in code",
+         [&] {
+             return Image()
+                 .add(m68kCode(0x2001))
+                 .font(emutos6, k6x6, "signature")
+                 .add(m68kCode(0x333, 1))
+                 .font(emutos8, k8x8, "signature")
+                 .add(englishText(0x101))
+                 .font(emutos16, k8x16, "signature")
+                 .add(m68kCode(999, 2));
+         }},
+        {"the TOS fonts with characters 0..31 redrawn, among code, text and deflated data",
+         [&] {
+             const Bytes packed = deflated(englishText(50000));
+             return Image()
+                 .add(m68kCode(0x1003))
+                 .font(withPicturesChanged(emutos8, k8x8), k8x8)
+                 .add(Bytes(packed.begin(), packed.begin() + 0x1235))
+                 .font(withPicturesChanged(emutos16, k8x16), k8x16)
+                 .add(englishText(0x777, 3))
+                 .font(withPicturesChanged(emutos6, k6x6), k6x6)
+                 .add(noiseBytes(0x999));
+         }},
         {"8x8 in 68000 code", [&] { return Image().add(m68kCode(0x4001)).font(vga8, k8x8).add(m68kCode(3000, 9)); }},
         {"6x6 in text", [&] { return Image().add(englishText(777)).font(fixed6, k6x6).add(englishText(500, 4)); }},
         {"8x16 in deflated code",
