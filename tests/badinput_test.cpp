@@ -22,10 +22,10 @@
 
 #include "base/errors.h"
 #include "base/hextext.h"
-#include "fakescreen.h"
-#include "oscases.h"
-#include "sanitizers.h"
-#include "testfiles.h"
+#include "testsupport/fakescreen.h"
+#include "testsupport/oscases.h"
+#include "testsupport/sanitizers.h"
+#include "testsupport/testfiles.h"
 #include "viewer/fileloader.h"
 #include "viewer/keymap.h"
 #include "viewer/viewer.h"
@@ -35,19 +35,19 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
-using testing::FakeScreen;
-using testing::TempDir;
+using testsupport::FakeScreen;
+using testsupport::TempDir;
 
-using testing::bindSocket;
-using testing::inChild;
-using testing::kAddressSanitizer;
-using testing::snapshot;
-using testing::Watchdog;
+using testsupport::bindSocket;
+using testsupport::inChild;
+using testsupport::kAddressSanitizer;
+using testsupport::snapshot;
+using testsupport::Watchdog;
 
 // Filler, then an 8x8 font at 0x1A2: Show finds it by its signature.
 Bytes makeImage() {
-    Bytes image = testing::makeFiller(0x1A2);
-    const Bytes font = testing::makeFont(kFontKinds[1], 21);
+    Bytes image = testsupport::makeFiller(0x1A2);
+    const Bytes font = testsupport::makeFont(kFontKinds[1], 21);
     image.insert(image.end(), font.begin(), font.end());
     return image;
 }
@@ -89,7 +89,7 @@ protected:
         EXPECT_EQ(toldBy(screen, [&] { viewer.ChangeScale(+1); }), "");
         EXPECT_EQ(viewer.offset(), 0x1A3);
         EXPECT_EQ(screen.sheetWidth, 128 * 5);
-        EXPECT_EQ(viewer.symbols()[1][0][0], testing::pixelOf(image, kFontKinds[1], 0x1A3, 1, 0, 0));
+        EXPECT_EQ(viewer.symbols()[1][0][0], testsupport::pixelOf(image, kFontKinds[1], 0x1A3, 1, 0, 0));
     }
 
     TempDir dir;
@@ -101,7 +101,7 @@ protected:
 
 TEST_F(BadInput, ShowRefusesEveryBadFileAndTypedOffset) {
     const std::string emptyPath = dir.write("empty.bin", {});
-    const std::string noFontPath = dir.write("nofont.bin", testing::makeFiller(3000));
+    const std::string noFontPath = dir.write("nofont.bin", testsupport::makeFiller(3000));
     const std::string sparsePath = (dir / "sparse2g.bin").string();
     {
         const int fd = ::open(sparsePath.c_str(), O_CREAT | O_WRONLY, 0644);
@@ -217,7 +217,7 @@ TEST_F(BadInput, FileLockedByAnotherProcess) {
             if (t.told.empty()) {
                 EXPECT_EQ(viewer.data().size(), image.size());
             }
-            EXPECT_EQ(testing::readFile(imagePath), image);
+            EXPECT_EQ(testsupport::readFile(imagePath), image);
         }
         expectViewerWorks();
     }
@@ -237,7 +237,7 @@ TEST_F(BadInput, UnreadableFile) {
         return result + " " + std::to_string(childViewer.offset());
     });
     EXPECT_EQ(told, "Cannot open file \"" + secret + "\". Permission denied |  " + std::to_string(0x1A2));
-    EXPECT_EQ(testing::readFile(secret), image);
+    EXPECT_EQ(testsupport::readFile(secret), image);
 }
 
 // Loads `path` in a child that may map only a little more than it has: an
@@ -283,7 +283,7 @@ TEST_F(BadInput, AddressLimitStopsTheAllocationOfALargeFile) {
 // A file that is shorter than the size taken for it, as when it shrinks
 // between the size check and the reading, and a read the system fails.
 TEST_F(BadInput, ShortAndFailedReads) {
-    const Bytes bytes = testing::makeFiller(5000);
+    const Bytes bytes = testsupport::makeFiller(5000);
     const std::string path = dir.write("shrinking.bin", bytes);
     const int fd = ::open(path.c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
@@ -423,7 +423,7 @@ TEST_F(BadInput, FullDiskLeavesTheOldFileAndNoTemporaryFile) {
 // 8x8 font, whose last byte lies 2047 bytes after its offset: the sum fails
 // before anything changes, and a sheet reaching past the range fails to draw.
 TEST_F(BadInput, EveryKeyNearThe32BitLimits) {
-    const std::string small = dir.write("small.bin", testing::makeFiller(4096));
+    const std::string small = dir.write("small.bin", testsupport::makeFiller(4096));
     struct Case {
         int32_t start;
         int key;

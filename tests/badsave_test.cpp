@@ -22,11 +22,11 @@
 #include <thread>
 
 #include "base/errors.h"
-#include "fakescreen.h"
-#include "oscases.h"
-#include "processrun.h"
-#include "sanitizers.h"
-#include "testfiles.h"
+#include "testsupport/fakescreen.h"
+#include "testsupport/oscases.h"
+#include "testsupport/processrun.h"
+#include "testsupport/sanitizers.h"
+#include "testsupport/testfiles.h"
 #include "viewer/viewer.h"
 
 namespace glyph {
@@ -34,12 +34,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
-using testing::TempDir;
+using testsupport::TempDir;
 
 // Filler, then an 8x8 font at 0x1A2.
 Bytes makeImage() {
-    Bytes image = testing::makeFiller(0x1A2);
-    const Bytes font = testing::makeFont(kFontKinds[1], 21);
+    Bytes image = testsupport::makeFiller(0x1A2);
+    const Bytes font = testsupport::makeFont(kFontKinds[1], 21);
     image.insert(image.end(), font.begin(), font.end());
     return image;
 }
@@ -63,7 +63,7 @@ Bytes magicOf(SaveWay way) {
 }
 
 bool holdsNewBytes(const fs::path& file, SaveWay way) {
-    const Bytes bytes = testing::readFile(file);
+    const Bytes bytes = testsupport::readFile(file);
     const Bytes magic = magicOf(way);
     return bytes.size() > magic.size() && std::equal(magic.begin(), magic.end(), bytes.begin());
 }
@@ -78,10 +78,10 @@ std::vector<std::string> commandLineOf(SaveWay way, const std::string& input, co
 // child process, the command line runs as a program; both as nobody when
 // `asNobody` and the test runs as root.
 std::string saveThrough(SaveWay way, const std::string& input, const std::string& target, bool asNobody) {
-    testing::Watchdog watchdog(120);  // a save that opened a FIFO would hang here
+    testsupport::Watchdog watchdog(120);  // a save that opened a FIFO would hang here
     if (way == SaveWay::Window) {
-        return testing::inChild(asNobody, [&] {
-            testing::FakeScreen screen;
+        return testsupport::inChild(asNobody, [&] {
+            testsupport::FakeScreen screen;
             screen.path = input;
             Viewer viewer(screen);
             if (!viewer.ShowFont(screen.request())) return std::string("<no sheet>");
@@ -94,9 +94,9 @@ std::string saveThrough(SaveWay way, const std::string& input, const std::string
             return panel == "Saved as: " + target ? std::string() : "<panel> " + panel;
         });
     }
-    const testing::ProcessResult run =
-        testing::runProcess(GLYPHOSCOPE_CLI, commandLineOf(way, input, target), fs::path(input).parent_path(),
-                            asNobody ? testing::BeforeExec(testing::nobodyWhenRoot) : testing::BeforeExec());
+    const testsupport::ProcessResult run =
+        testsupport::runProcess(GLYPHOSCOPE_CLI, commandLineOf(way, input, target), fs::path(input).parent_path(),
+                            asNobody ? testsupport::BeforeExec(testsupport::nobodyWhenRoot) : testsupport::BeforeExec());
     if (run.status == 0) return run.out == "Saved as: " + target + "\n" ? "" : "<out> " + run.out;
     if (run.status == 1 && run.out.empty() && !run.err.empty() && run.err.back() == '\n')
         return run.err.substr(0, run.err.size() - 1);
@@ -112,7 +112,7 @@ struct Saver {
 };
 
 std::vector<Saver> saversHere() {
-    if (::geteuid() == 0) return {{true, 0, 0}, {false, testing::kNobody, testing::kNobody}};
+    if (::geteuid() == 0) return {{true, 0, 0}, {false, testsupport::kNobody, testsupport::kNobody}};
     return {{false, ::geteuid(), ::getegid()}};
 }
 
@@ -183,7 +183,7 @@ std::vector<TargetCase> targetCases() {
          kNotRegular, kNotRegular, {}, nothingMore},
         {"socket",
          [](const fs::path& folder, const Saver&) {
-             const int fd = testing::bindSocket(folder / "socket.png");
+             const int fd = testsupport::bindSocket(folder / "socket.png");
              EXPECT_GE(fd, 0);
              ::close(fd);  // the socket's node stays
              return (folder / "socket.png").string();
@@ -243,14 +243,14 @@ std::vector<TargetCase> targetCases() {
          }},
         {"another user's file: root keeps its owner, a user may not write it",
          [](const fs::path& folder, const Saver& saver) {
-             const uid_t other = saver.root ? testing::kNobody : 0;
+             const uid_t other = saver.root ? testsupport::kNobody : 0;
              return oldFile(folder / "theirs.png", other, other);
          },
          "", kDenied, {"theirs.png"},
          [](const fs::path& folder, const Saver&) {
              const struct stat info = statOf(folder / "theirs.png");
-             EXPECT_EQ(info.st_uid, testing::kNobody);
-             EXPECT_EQ(info.st_gid, testing::kNobody);
+             EXPECT_EQ(info.st_uid, testsupport::kNobody);
+             EXPECT_EQ(info.st_gid, testsupport::kNobody);
              EXPECT_EQ(info.st_mode & 07777, 0644u);
          },
          true},
@@ -303,12 +303,12 @@ TEST(BadSave, EveryKindOfTargetThroughEveryWayOfSaving) {
                 SCOPED_TRACE(std::string(t.what) + ", " + nameOf(way) + (saver.root ? ", as root" : ", as a user"));
                 World world;
                 const std::string target = t.make(world.folder(), saver);
-                const auto before = testing::snapshot(world.folder());
+                const auto before = testsupport::snapshot(world.folder());
                 const std::string refused = saver.root ? t.refusedForRoot : t.refusedForUser;
 
                 const std::string told = saveThrough(way, world.input(), target, !saver.root);
 
-                const auto after = testing::snapshot(world.folder());
+                const auto after = testsupport::snapshot(world.folder());
                 if (!refused.empty()) {
                     EXPECT_EQ(told, "Cannot create file \"" + target + "\". " + refused);
                     EXPECT_EQ(after, before);
@@ -326,7 +326,7 @@ TEST(BadSave, EveryKindOfTargetThroughEveryWayOfSaving) {
                     t.afterSave(world.folder(), saver);
                 }
                 EXPECT_TRUE(fs::is_character_file("/dev/null"));
-                EXPECT_EQ(testing::readFile(world.input()), makeImage());
+                EXPECT_EQ(testsupport::readFile(world.input()), makeImage());
             }
         }
     }
@@ -370,7 +370,7 @@ void withoutProc() {
 // AddressSanitizer finds the stack through /proc: without it, it reports
 // errors that are not there as soon as an exception is thrown.
 bool canRunWithoutProc() {
-    return ::geteuid() == 0 && !testing::kAddressSanitizer && testing::inChild(false, [] {
+    return ::geteuid() == 0 && !testsupport::kAddressSanitizer && testsupport::inChild(false, [] {
                withoutProc();
                return std::string(::access("/proc/self/fd", F_OK) == 0 ? "still there" : "gone");
            }) == "gone";
@@ -394,8 +394,8 @@ protected:
     // the signals at their default action, as from a terminal, whatever this
     // test inherited (a background job ignores SIGINT), and a signal that
     // dumps core does not: the dump is not what is tested.
-    std::unique_ptr<testing::StartedProcess> startSave(const testing::BeforeExec& setUp = {}) {
-        return std::make_unique<testing::StartedProcess>(
+    std::unique_ptr<testsupport::StartedProcess> startSave(const testsupport::BeforeExec& setUp = {}) {
+        return std::make_unique<testsupport::StartedProcess>(
             GLYPHOSCOPE_CLI,
             std::vector<std::string>{"sheet", input, "--kind", "8x8", "--scale", kLargeScale, "--output", target},
             dir.path(), [setUp] {
@@ -429,14 +429,14 @@ TEST_F(SaveSignals, SignalMidSaveLeavesTheOldFileAndNoTemporaryFile) {
         if (t.namedTemporary && !namedPossible) continue;
         SCOPED_TRACE(std::string(strsignal(t.signal)) + (t.namedTemporary ? ", named temporary file" : ""));
         freshTarget();
-        const auto before = testing::snapshot(out);
-        auto save = startSave(t.namedTemporary ? testing::BeforeExec(withoutProc) : testing::BeforeExec());
+        const auto before = testsupport::snapshot(out);
+        auto save = startSave(t.namedTemporary ? testsupport::BeforeExec(withoutProc) : testsupport::BeforeExec());
         ASSERT_TRUE(waitForTemporaryFile(save->pid(), out, t.namedTemporary));
         ASSERT_EQ(::kill(save->pid(), t.signal), 0);
-        const testing::ProcessResult result = save->wait();
+        const testsupport::ProcessResult result = save->wait();
         EXPECT_EQ(result.signal, t.signal) << result.status << " " << result.err;
 
-        auto after = testing::snapshot(out);
+        auto after = testsupport::snapshot(out);
         if (t.signal == SIGKILL && t.namedTemporary) {
             // Nothing can clean up after SIGKILL: what it leaves is hidden,
             // and the next save of the same file removes it.
@@ -445,10 +445,10 @@ TEST_F(SaveSignals, SignalMidSaveLeavesTheOldFileAndNoTemporaryFile) {
             EXPECT_EQ(left.rfind(".font.png." + std::to_string(save->pid()) + ".", 0), 0u) << left;
             EXPECT_EQ(after.rbegin()->second, before.begin()->second);
 
-            testing::ProcessResult next = testing::runProcess(
+            testsupport::ProcessResult next = testsupport::runProcess(
                 GLYPHOSCOPE_CLI, {"sheet", input, "--kind", "8x8", "--output", target}, dir.path());
             EXPECT_EQ(next.status, 0) << next.err;
-            after = testing::snapshot(out);
+            after = testsupport::snapshot(out);
             EXPECT_EQ(after.size(), 1u);
             EXPECT_TRUE(holdsNewBytes(target, SaveWay::Sheet));
         } else {
@@ -465,17 +465,17 @@ TEST_F(SaveSignals, FileSizeLimitFailsTheSaveCleanly) {
         if (named && !namedPossible) continue;
         SCOPED_TRACE(named ? "named temporary file" : "unnamed temporary file");
         freshTarget();
-        const auto before = testing::snapshot(out);
+        const auto before = testsupport::snapshot(out);
         auto save = startSave([named] {
             if (named) withoutProc();
             const rlimit limit{64 * 1024, RLIM_INFINITY};
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
         });
-        const testing::ProcessResult result = save->wait();
+        const testsupport::ProcessResult result = save->wait();
         EXPECT_EQ(result.signal, 0);
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.err, "Stream write error: File too large\n");
-        EXPECT_EQ(testing::snapshot(out), before);
+        EXPECT_EQ(testsupport::snapshot(out), before);
     }
 }
 

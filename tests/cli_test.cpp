@@ -11,26 +11,26 @@
 
 #include "base/hextext.h"
 #include "font/signature.h"
-#include "pngdecode.h"
-#include "processrun.h"
+#include "testsupport/pngdecode.h"
+#include "testsupport/processrun.h"
 #include "render/fontsheet.h"
-#include "testfiles.h"
-#include "tosimage.h"
+#include "testsupport/testfiles.h"
+#include "testsupport/tosimage.h"
 
 namespace glyph {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-using testing::TempDir;
+using testsupport::TempDir;
 
 // Runs the program in `cwd` with `args`, capturing both output streams.
-testing::ProcessResult runCli(const std::filesystem::path& cwd, const std::vector<std::string>& args) {
-    return testing::runProcess(GLYPHOSCOPE_CLI, args, cwd);
+testsupport::ProcessResult runCli(const std::filesystem::path& cwd, const std::vector<std::string>& args) {
+    return testsupport::runProcess(GLYPHOSCOPE_CLI, args, cwd);
 }
 
-using testing::filesIn;
-using testing::Image;
-using testing::makeImage;
+using testsupport::filesIn;
+using testsupport::Image;
+using testsupport::makeImage;
 
 class CliTest : public ::testing::Test {
 protected:
@@ -54,12 +54,12 @@ TEST_F(CliTest, UsageErrorsExitWith2) {
         {"sheet", imagePath, "--kind", "8x8", "--colour", "red"},
     };
     for (const auto& args : wrong) {
-        testing::ProcessResult run = runCli(work.path(), args);
+        testsupport::ProcessResult run = runCli(work.path(), args);
         EXPECT_EQ(run.status, 2) << ::testing::PrintToString(args);
         EXPECT_NE(run.err.find("Usage: glyphoscope-cli"), std::string::npos);
         EXPECT_EQ(run.out, "");
     }
-    testing::ProcessResult help = runCli(work.path(), {"--help"});
+    testsupport::ProcessResult help = runCli(work.path(), {"--help"});
     EXPECT_EQ(help.status, 0);
     for (const char* part : {"scan FILE", "sheet FILE --kind KIND", "Examples:", "Exit status"})
         EXPECT_NE(help.out.find(part), std::string::npos) << part;
@@ -72,19 +72,19 @@ TEST_F(CliTest, ScanListsEveryMatchInOffsetOrder) {
     std::copy(sig8.begin(), sig8.end(), bytes.begin() + long(image.fontAt[3]) + 100);
     const std::string path = dir.write("overlap.img", bytes);
 
-    const std::vector<SignatureMatch> expected = testing::plainSignatureScan(bytes);
+    const std::vector<SignatureMatch> expected = testsupport::plainSignatureScan(bytes);
     ASSERT_GE(expected.size(), 5u);
     std::string lines;
     for (const SignatureMatch& match : expected)
         lines += std::string(kFontKinds[match.kind].name) + " " + offsetHex(match.offset) + "\n";
 
-    testing::ProcessResult run = runCli(work.path(), {"scan", path});
+    testsupport::ProcessResult run = runCli(work.path(), {"scan", path});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, lines);
     EXPECT_EQ(run.err, "");
     EXPECT_NE(run.out.find("8x8 001A2\n"), std::string::npos);
 
-    testing::ProcessResult none = runCli(work.path(), {"scan", dir.write("plain.bin", testing::makeFiller(4096))});
+    testsupport::ProcessResult none = runCli(work.path(), {"scan", dir.write("plain.bin", testsupport::makeFiller(4096))});
     EXPECT_EQ(none.status, 0);
     EXPECT_EQ(none.out, "");
 }
@@ -93,7 +93,7 @@ TEST_F(CliTest, ScanListsEveryMatchInOffsetOrder) {
 void expectPngShows(const std::filesystem::path& png, const Bytes& data, int height, int32_t offset, int scale) {
     TFontSymbols symbols;
     Bitmap sheet = DrawFont(fontKindOf(height), offset, scale, data, symbols);
-    testing::DecodedPng decoded = testing::decodePng(testing::readFile(png));
+    testsupport::DecodedPng decoded = testsupport::decodePng(testsupport::readFile(png));
     ASSERT_EQ(decoded.header.width, uint32_t(sheet.width()));
     ASSERT_EQ(decoded.header.height, uint32_t(sheet.height()));
     EXPECT_TRUE(std::equal(decoded.pixels.begin(), decoded.pixels.end(), sheet.data()));
@@ -120,7 +120,7 @@ TEST_F(CliTest, SheetWritesThePng) {
         SCOPED_TRACE(t.fileName);
         std::vector<std::string> args{"sheet", imagePath};
         args.insert(args.end(), t.options.begin(), t.options.end());
-        testing::ProcessResult run = runCli(work.path(), args);
+        testsupport::ProcessResult run = runCli(work.path(), args);
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out, "Saved as: " + t.fileName + "\n");
         EXPECT_EQ(run.err, "");
@@ -130,7 +130,7 @@ TEST_F(CliTest, SheetWritesThePng) {
 }
 
 TEST_F(CliTest, FailuresPrintTheTextAndWriteNothing) {
-    const std::string plain = dir.write("plain.bin", testing::makeFiller(3000));
+    const std::string plain = dir.write("plain.bin", testsupport::makeFiller(3000));
     const std::string empty = dir.write("empty.bin", {});
     struct Case {
         std::vector<std::string> args;
@@ -154,7 +154,7 @@ TEST_F(CliTest, FailuresPrintTheTextAndWriteNothing) {
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(::testing::PrintToString(t.args));
-        testing::ProcessResult run = runCli(work.path(), t.args);
+        testsupport::ProcessResult run = runCli(work.path(), t.args);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, t.err + "\n");
         EXPECT_EQ(run.out, "");
@@ -181,7 +181,7 @@ TEST_F(CliTest, OutputThatCannotBeWrittenFailsWithItsReason) {
     const std::string noSpace = "Stream write error: No space left on device\n";
     struct Case {
         std::vector<std::string> args;
-        testing::BeforeExec stdoutTo;
+        testsupport::BeforeExec stdoutTo;
         std::string err;
     };
     const Case cases[] = {
@@ -195,7 +195,7 @@ TEST_F(CliTest, OutputThatCannotBeWrittenFailsWithItsReason) {
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(::testing::PrintToString(t.args));
-        const testing::ProcessResult run = testing::runProcess(GLYPHOSCOPE_CLI, t.args, work.path(), t.stdoutTo);
+        const testsupport::ProcessResult run = testsupport::runProcess(GLYPHOSCOPE_CLI, t.args, work.path(), t.stdoutTo);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, t.err);
     }
@@ -207,7 +207,7 @@ TEST_F(CliTest, OutputThatCannotBeWrittenFailsWithItsReason) {
 TEST_F(CliTest, FileNamesArePrintedWithControlCharactersEscaped) {
     const std::string name = "a\nb\x1B[2J\xE9.png";
     const std::string shown = "a\\nb\\x1B[2J\\xE9.png";
-    testing::ProcessResult run = runCli(work.path(), {"sheet", imagePath, "--kind", "8x8", "--output", name});
+    testsupport::ProcessResult run = runCli(work.path(), {"sheet", imagePath, "--kind", "8x8", "--output", name});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "Saved as: " + shown + "\n");
     EXPECT_EQ(filesIn(work.path()), std::vector<std::string>{name});
@@ -236,17 +236,17 @@ TEST_F(CliTest, FileNamesArePrintedWithControlCharactersEscaped) {
 
 // Readers share the file: several runs reading it at once all succeed.
 TEST_F(CliTest, RunsReadingTheSameFileAtOnceAllSucceed) {
-    Bytes large = testing::makeFiller(16 << 20);
-    const Bytes font = testing::makeFont(kFontKinds[1], 3);
+    Bytes large = testsupport::makeFiller(16 << 20);
+    const Bytes font = testsupport::makeFont(kFontKinds[1], 3);
     std::copy(font.begin(), font.end(), large.begin() + 0x1000);
     const std::string path = dir.write("large.img", large);
     for (int round = 0; round < 3; ++round) {
-        std::vector<std::unique_ptr<testing::StartedProcess>> runs;
+        std::vector<std::unique_ptr<testsupport::StartedProcess>> runs;
         for (int i = 0; i < 4; ++i)
-            runs.push_back(std::make_unique<testing::StartedProcess>(GLYPHOSCOPE_CLI,
+            runs.push_back(std::make_unique<testsupport::StartedProcess>(GLYPHOSCOPE_CLI,
                                                                      std::vector<std::string>{"scan", path}, work.path()));
         for (auto& started : runs) {
-            const testing::ProcessResult run = started->wait();
+            const testsupport::ProcessResult run = started->wait();
             EXPECT_EQ(run.status, 0) << run.err;
             EXPECT_EQ(run.out, "8x8 01000\n");
         }

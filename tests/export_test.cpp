@@ -26,12 +26,12 @@
 #include "export/atomicfile.h"
 #include "export/pngwriter.h"
 #include "render/bitmap.h"
-#include "tests/pngdecode.h"
+#include "testsupport/pngdecode.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-namespace png = glyph::testing;
+namespace png = glyph::testsupport;
 using glyph::Bitmap;
 using glyph::ByteSink;
 using glyph::GlyphError;

@@ -12,26 +12,26 @@
 #include "cli/charrange.h"
 #include "base/errors.h"
 #include "export/fontformat.h"
-#include "fakescreen.h"
-#include "processrun.h"
+#include "testsupport/fakescreen.h"
+#include "testsupport/processrun.h"
 #include "render/fontsheet.h"
-#include "testfiles.h"
-#include "tosimage.h"
+#include "testsupport/testfiles.h"
+#include "testsupport/tosimage.h"
 #include "viewer/fontexport.h"
 
 namespace glyph {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-using testing::TempDir;
+using testsupport::TempDir;
 
-testing::ProcessResult runCli(const std::filesystem::path& cwd, const std::vector<std::string>& args) {
-    return testing::runProcess(GLYPHOSCOPE_CLI, args, cwd);
+testsupport::ProcessResult runCli(const std::filesystem::path& cwd, const std::vector<std::string>& args) {
+    return testsupport::runProcess(GLYPHOSCOPE_CLI, args, cwd);
 }
 
-using testing::filesIn;
-using testing::Image;
-using testing::makeImage;
+using testsupport::filesIn;
+using testsupport::Image;
+using testsupport::makeImage;
 
 // The file the writers make of the font at `offset`, drawn here.
 Bytes expectedFile(const Bytes& image, const FontKind& kind, int32_t offset, FontFormat format) {
@@ -73,19 +73,19 @@ TEST_F(ExtractCli, WritesTheFontFileUnderTheSheetsName) {
         SCOPED_TRACE(t.fileName);
         std::vector<std::string> args{"extract", imagePath};
         args.insert(args.end(), t.options.begin(), t.options.end());
-        const testing::ProcessResult run = runCli(work.path(), args);
+        const testsupport::ProcessResult run = runCli(work.path(), args);
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out, "Saved as: " + t.fileName + "\n");
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(filesIn(work.path()), std::vector<std::string>{t.fileName});
-        EXPECT_EQ(testing::readFile(work / t.fileName), expectedFile(image.bytes, kFontKinds[t.kind], t.offset, t.format));
+        EXPECT_EQ(testsupport::readFile(work / t.fileName), expectedFile(image.bytes, kFontKinds[t.kind], t.offset, t.format));
         std::filesystem::remove(work / t.fileName);
     }
 }
 
 // The window's way: the font of the last rendering, after a step too.
 TEST_F(ExtractCli, ViewerExtractsTheFontOnDisplay) {
-    testing::FakeScreen screen;
+    testsupport::FakeScreen screen;
     screen.path = imagePath;
     screen.item = 1;  // 8x8
     Viewer viewer(screen);
@@ -103,11 +103,11 @@ TEST_F(ExtractCli, ViewerExtractsTheFontOnDisplay) {
     EXPECT_EQ(fontFileNameFor(viewer, FontFormat::Bdf), "font_8_001A3.bdf");
     const std::string path = (work / "stepped.bdf").string();
     extractFont(viewer, FontFormat::Bdf, path);
-    EXPECT_EQ(testing::readFile(path), expectedFile(image.bytes, kFontKinds[1], 0x1A3, FontFormat::Bdf));
+    EXPECT_EQ(testsupport::readFile(path), expectedFile(image.bytes, kFontKinds[1], 0x1A3, FontFormat::Bdf));
 }
 
 TEST_F(ExtractCli, FailuresPrintTheTextAndWriteNothing) {
-    const std::string plain = dir.write("plain.bin", testing::makeFiller(3000));
+    const std::string plain = dir.write("plain.bin", testsupport::makeFiller(3000));
     const std::string missingFolder = (dir / "no" / "font.psf").string();
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"extract", (dir / "missing.img").string(), "--kind", "8x8", "--format", "psf"}, "File not found"},
@@ -122,7 +122,7 @@ TEST_F(ExtractCli, FailuresPrintTheTextAndWriteNothing) {
     };
     for (const auto& [args, message] : cases) {
         SCOPED_TRACE(::testing::PrintToString(args));
-        const testing::ProcessResult run = runCli(work.path(), args);
+        const testsupport::ProcessResult run = runCli(work.path(), args);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, message + "\n");
         EXPECT_EQ(run.out, "");
@@ -144,7 +144,7 @@ TEST_F(ExtractCli, WrongUsageExitsWith2) {
         {"sheet", imagePath, "--kind", "8x8", "--format", "psf"},
     };
     for (const auto& args : wrong) {
-        const testing::ProcessResult run = runCli(work.path(), args);
+        const testsupport::ProcessResult run = runCli(work.path(), args);
         EXPECT_EQ(run.status, 2) << ::testing::PrintToString(args);
         EXPECT_NE(run.err.find("Usage: glyphoscope-cli"), std::string::npos);
         EXPECT_EQ(run.out, "");
@@ -154,7 +154,7 @@ TEST_F(ExtractCli, WrongUsageExitsWith2) {
 
 TEST(ExtractCliHelp, ExplainsTheNewCommandsAndOptions) {
     TempDir work;
-    const testing::ProcessResult help = runCli(work.path(), {"--help"});
+    const testsupport::ProcessResult help = runCli(work.path(), {"--help"});
     EXPECT_EQ(help.status, 0);
     for (const char* part : {"extract FILE --kind KIND", "--format FORMAT", "psf", "bdf", "gem",
                              "text FILE --kind KIND", "--chars RANGE", "0x41", "setfont"})
@@ -166,7 +166,7 @@ TEST(ExtractCliHelp, ExplainsTheNewCommandsAndOptions) {
 // An 8x8 font whose A is drawn by hand and whose B is solid.
 Bytes fontWithKnownGlyphs() {
     const FontKind& kind = kFontKinds[1];
-    Bytes font = testing::makeFont(kind, 5);
+    Bytes font = testsupport::makeFont(kind, 5);
     const uint8_t letterA[8] = {0x18, 0x3C, 0x66, 0x66, 0x7E, 0x66, 0x66, 0x00};
     for (int row = 0; row < 8; ++row) {
         font[size_t(row * kind.bytesPerRow + 'A')] = letterA[row];
@@ -178,7 +178,7 @@ Bytes fontWithKnownGlyphs() {
 TEST(TextCommand, DrawsTwoPixelRowsPerLineUnderTheCode) {
     TempDir dir;
     const std::string path = dir.write("font.bin", fontWithKnownGlyphs());
-    const testing::ProcessResult run = runCli(dir.path(), {"text", path, "--kind", "8x8", "--chars", "A-B"});
+    const testsupport::ProcessResult run = runCli(dir.path(), {"text", path, "--kind", "8x8", "--chars", "A-B"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out,
@@ -216,7 +216,7 @@ TEST(TextCommand, FillsBandsOfEightyColumns) {
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(t.kind + " " + t.chars);
-        const testing::ProcessResult run = runCli(dir.path(), {"text", path, "--kind", t.kind, "--chars", t.chars});
+        const testsupport::ProcessResult run = runCli(dir.path(), {"text", path, "--kind", t.kind, "--chars", t.chars});
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(headings(run.out), t.headings);
         std::istringstream lines(run.out);

@@ -7,14 +7,14 @@
 
 #include "font/signature.h"
 #include "render/fontsheet.h"
-#include "testfiles.h"
+#include "testsupport/testfiles.h"
 
 namespace glyph {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-using testing::plainSignatureScan;
+using testsupport::plainSignatureScan;
 
 TEST(SignatureScan, AgreesWithAPlainScanAroundBlockEdges) {
     uint32_t state = 7;
@@ -37,7 +37,7 @@ TEST(SignatureScan, AgreesWithAPlainScanAroundBlockEdges) {
 }
 
 TEST(SignatureScan, FindsOverlappingAndNeighbouringMatchesOfEveryKind) {
-    Bytes data = testing::makeFiller(3000);
+    Bytes data = testsupport::makeFiller(3000);
     size_t at = 5;
     for (size_t kind : {size_t{3}, size_t{2}, size_t{0}, size_t{1}, size_t{1}}) {
         const Bytes signature = GetSignatureBySize(kFontKinds[kind].height);
@@ -99,7 +99,7 @@ bool isInk(const Bitmap& sheet, int x, int y) {
 // before, so that a byte the painter misses shows.
 TEST(DrawFontScales, EveryPixelAtLargerAndOddScales) {
     for (const FontKind& kind : kFontKinds) {
-        const Bytes font = testing::makeFont(kind, 9);
+        const Bytes font = testsupport::makeFont(kind, 9);
         const size_t offset = 3;
         Bytes data(offset, 0xFF);
         data.insert(data.end(), font.begin(), font.end() - kind.bytesPerRow / 2 - 5);
@@ -119,7 +119,7 @@ TEST(DrawFontScales, EveryPixelAtLargerAndOddScales) {
                     const int c = (y / g.rowPitch) * 16 + x / (kind.width * scale);
                     const int row = (y % g.rowPitch) / scale;
                     const int col = (x % (kind.width * scale)) / scale;
-                    const int expected = row < kind.height ? testing::pixelOf(data, kind, offset, c, row, col) : 0;
+                    const int expected = row < kind.height ? testsupport::pixelOf(data, kind, offset, c, row, col) : 0;
                     if (isInk(sheet, x, y) != (expected == 1) && ++mismatches <= 5)
                         ADD_FAILURE() << "pixel " << x << "," << y << " (glyph " << c << ")";
                 }
@@ -128,7 +128,7 @@ TEST(DrawFontScales, EveryPixelAtLargerAndOddScales) {
             for (int c : {0, 77, 255})
                 for (int r = 0; r < kind.height; ++r)
                     for (int x = 0; x < kind.width; ++x)
-                        ASSERT_EQ(symbols[c][r][x], testing::pixelOf(data, kind, offset, c, r, x));
+                        ASSERT_EQ(symbols[c][r][x], testsupport::pixelOf(data, kind, offset, c, r, x));
         }
     }
 }

@@ -5,7 +5,7 @@
 #include "base/printable.h"
 #include "font/fontkind.h"
 #include "font/signature.h"
-#include "testfiles.h"
+#include "testsupport/testfiles.h"
 
 namespace glyph {
 namespace {

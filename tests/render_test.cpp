@@ -3,14 +3,14 @@
 #include "base/errors.h"
 #include "render/fontsheet.h"
 #include "render/preview.h"
-#include "testfiles.h"
+#include "testsupport/testfiles.h"
 
 namespace glyph {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-using testing::makeFont;
-using testing::pixelOf;
+using testsupport::makeFont;
+using testsupport::pixelOf;
 
 bool isBlack(const Bitmap& sheet, int x, int y) {
     const uint8_t* p = sheet.row(y) + 3 * x;

@@ -8,9 +8,9 @@
 
 #include "base/errors.h"
 #include "base/hextext.h"
-#include "fakescreen.h"
-#include "pngdecode.h"
-#include "testfiles.h"
+#include "testsupport/fakescreen.h"
+#include "testsupport/pngdecode.h"
+#include "testsupport/testfiles.h"
 #include "viewer/keymap.h"
 #include "viewer/viewer.h"
 
@@ -18,10 +18,10 @@ namespace glyph {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-using testing::FakeScreen;
-using testing::makeFiller;
-using testing::makeFont;
-using testing::TempDir;
+using testsupport::FakeScreen;
+using testsupport::makeFiller;
+using testsupport::makeFont;
+using testsupport::TempDir;
 
 std::string errorOf(const std::function<void()>& action) {
     try {
@@ -357,7 +357,7 @@ TEST_F(ViewerTest, SaveImageWritesTheSheetUnderItsName) {
     screen.offsetBox = "123";
     viewer.SaveImage();
     EXPECT_EQ(screen.status[kGlyphPanel], "Saved as: font_8_001A2.png");
-    testing::DecodedPng png = testing::decodePng(testing::readFile(dir / "font_8_001A2.png"));
+    testsupport::DecodedPng png = testsupport::decodePng(testsupport::readFile(dir / "font_8_001A2.png"));
     ASSERT_EQ(png.header.width, 512u);
     ASSERT_EQ(png.header.height, 576u);
     const Bitmap& sheet = viewer.sheet();
@@ -371,7 +371,7 @@ TEST_F(ViewerTest, SaveImageWritesTheSheetUnderItsName) {
     std::filesystem::permissions(target, std::filesystem::perms::owner_read);
     EXPECT_EQ(errorOf([&] { viewer.SaveImage(); }),
               "Cannot create file \"" + target.string() + "\". Permission denied");
-    EXPECT_EQ(testing::readFile(target), (Bytes{1, 2, 3}));
+    EXPECT_EQ(testsupport::readFile(target), (Bytes{1, 2, 3}));
     EXPECT_EQ(screen.status[kGlyphPanel], "Char: 2 (0x02)");
 
     // S and F4 save through the key table.
@@ -492,7 +492,7 @@ TEST_F(ViewerTest, SavedNameStatesWhatTheSheetHolds) {
         t.moveOn();
         viewer.SaveImage();
         EXPECT_EQ(screen.status[kGlyphPanel], "Saved as: font_8_001A2.png");
-        testing::DecodedPng png = testing::decodePng(testing::readFile(dir / "font_8_001A2.png"));
+        testsupport::DecodedPng png = testsupport::decodePng(testsupport::readFile(dir / "font_8_001A2.png"));
         EXPECT_TRUE(std::equal(png.pixels.begin(), png.pixels.end(), shown.data()));
         std::filesystem::remove(dir / "font_8_001A2.png");
     }

@@ -10,7 +10,7 @@
 #include "font/fontkind.h"
 #include "font/signature.h"
 
-namespace glyph::testing {
+namespace glyph::testsupport {
 
 // A whole font block of `kind` with pseudo-random glyphs whose first bytes
 // are the kind's signature. Different seeds give different glyphs.
@@ -46,4 +46,4 @@ private:
 
 std::vector<uint8_t> readFile(const std::filesystem::path& path);
 
-}  // namespace glyph::testing
+}  // namespace glyph::testsupport

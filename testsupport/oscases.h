@@ -10,7 +10,7 @@
 #include <map>
 #include <string>
 
-namespace glyph::testing {
+namespace glyph::testsupport {
 
 inline constexpr uid_t kNobody = 65534;
 
@@ -42,4 +42,4 @@ std::map<std::string, std::string> snapshot(const std::filesystem::path& folder)
 // Makes a Unix socket at `path`; the caller closes the descriptor. -1 on failure.
 int bindSocket(const std::filesystem::path& path);
 
-}  // namespace glyph::testing
+}  // namespace glyph::testsupport

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "font/fontkind.h"
-#include "testfiles.h"
+#include "testsupport/testfiles.h"
 
-namespace glyph::testing {
+namespace glyph::testsupport {
 
 // Filler, an 8x8 font at 1A2, an 8x16 font, a 6x6 font and a 16x32 font.
 struct Image {
@@ -39,4 +39,4 @@ inline std::vector<std::string> filesIn(const std::filesystem::path& dir) {
     return names;
 }
 
-}  // namespace glyph::testing
+}  // namespace glyph::testsupport

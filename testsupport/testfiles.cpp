@@ -1,4 +1,4 @@
-#include "testfiles.h"
+#include "testsupport/testfiles.h"
 
 #include <unistd.h>
 
@@ -10,7 +10,7 @@
 
 #include "font/signature.h"
 
-namespace glyph::testing {
+namespace glyph::testsupport {
 
 static uint32_t nextRandom(uint32_t& state) {
     state = state * 1664525u + 1013904223u;
@@ -86,4 +86,4 @@ std::vector<uint8_t> readFile(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-}  // namespace glyph::testing
+}  // namespace glyph::testsupport
