@@ -80,14 +80,9 @@ struct Window {
     }
 };
 
-// An image with the 8x8 font at 1A2 and the 8x16 font after it.
+// An image with the 8x8 font at 1A2 and the 8x16 font right after it.
 std::string writeImage(const testsupport::TempDir& dir) {
-    std::vector<uint8_t> image = testsupport::makeFiller(0x1A2);
-    for (const FontKind* kind : {&kFontKinds[1], &kFontKinds[2]}) {
-        std::vector<uint8_t> font = testsupport::makeFont(*kind, 21);
-        image.insert(image.end(), font.begin(), font.end());
-    }
-    return dir.write("tos.img", image);
+    return dir.write("tos.img", testsupport::makeImage({{1}, {2}}).bytes);
 }
 
 }  // namespace
@@ -385,8 +380,7 @@ void AppTest::keyPreviewUnderEachFocus() {
 void AppTest::keysSaveAndStepFromTheWindow() {
     testsupport::TempDir dir;
     testsupport::TempDir out;
-    const auto cwd = std::filesystem::current_path();
-    std::filesystem::current_path(out.path());
+    const testsupport::CurrentDirectory here(out.path());
     Window w;
     const std::string image = writeImage(dir);
     // Filled and pressed from code, so no control takes the focus.
@@ -424,7 +418,6 @@ void AppTest::keysSaveAndStepFromTheWindow() {
     w.key(Qt::Key_F4);
     QVERIFY(std::filesystem::exists(out / "font_8_001A4.png"));
     QCOMPARE(w.path()->text(), QString::fromStdString(image));
-    std::filesystem::current_path(cwd);
 }
 
 // S saves under the sheet's name in the current folder. There, that name may
@@ -432,8 +425,7 @@ void AppTest::keysSaveAndStepFromTheWindow() {
 void AppTest::savingSparesTheInputAndWhatIsNoFile() {
     testsupport::TempDir out;
     testsupport::TempDir elsewhere;
-    const auto cwd = std::filesystem::current_path();
-    std::filesystem::current_path(out.path());
+    const testsupport::CurrentDirectory here(out.path());
     const std::string input = writeImage(out);
     std::filesystem::rename(input, out / "font_8_001A2.png");
     const std::vector<uint8_t> inputBytes = testsupport::readFile(out / "font_8_001A2.png");
@@ -467,7 +459,6 @@ void AppTest::savingSparesTheInputAndWhatIsNoFile() {
     QVERIFY(std::filesystem::is_symlink(out / "font_8_001A4.png"));
     QVERIFY(std::filesystem::is_character_file("/dev/null"));
     QCOMPARE(testsupport::filesIn(out.path()).size(), size_t(3));
-    std::filesystem::current_path(cwd);
 }
 
 void AppTest::pickingFillsThePreview() {
@@ -587,8 +578,7 @@ void AppTest::sheetAreaScrolling() {
 void AppTest::typingInTextBoxesOnlyTypes() {
     testsupport::TempDir dir;
     testsupport::TempDir out;
-    const auto cwd = std::filesystem::current_path();
-    std::filesystem::current_path(out.path());
+    const testsupport::CurrentDirectory here(out.path());
     Window w;
     const std::string image = writeImage(dir);
     const QString typed = "s-s+=_";  // as the test tool types them
@@ -625,7 +615,6 @@ void AppTest::typingInTextBoxesOnlyTypes() {
     w.key(Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(w.panel(1), QString("Saved as: font_8_001A2.png"));
     QVERIFY(w.offset()->text() == QString("001A2"));
-    std::filesystem::current_path(cwd);
 }
 
 // The key table's keys by the facts a press carries on several layouts.

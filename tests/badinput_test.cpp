@@ -26,6 +26,7 @@
 #include "testsupport/oscases.h"
 #include "testsupport/sanitizers.h"
 #include "testsupport/testfiles.h"
+#include "testsupport/tosimage.h"
 #include "viewer/fileloader.h"
 #include "viewer/keymap.h"
 #include "viewer/viewer.h"
@@ -43,14 +44,6 @@ using testsupport::inChild;
 using testsupport::kAddressSanitizer;
 using testsupport::snapshot;
 using testsupport::Watchdog;
-
-// Filler, then an 8x8 font at 0x1A2: Show finds it by its signature.
-Bytes makeImage() {
-    Bytes image = testsupport::makeFiller(0x1A2);
-    const Bytes font = testsupport::makeFont(kFontKinds[1], 21);
-    image.insert(image.end(), font.begin(), font.end());
-    return image;
-}
 
 // What the user is told by a command: the text of the error that ended it,
 // or else the fixed message it put in the error box. Any other exception is
@@ -95,7 +88,8 @@ protected:
     TempDir dir;
     FakeScreen screen;
     Viewer viewer{screen};
-    Bytes image = makeImage();
+    // Filler, then an 8x8 font at 1A2: Show finds it by its signature.
+    Bytes image = testsupport::makeImage({{1}}).bytes;
     std::string imagePath = dir.write("tos.img", image);
 };
 

@@ -27,6 +27,7 @@
 #include "testsupport/processrun.h"
 #include "testsupport/sanitizers.h"
 #include "testsupport/testfiles.h"
+#include "testsupport/tosimage.h"
 #include "viewer/viewer.h"
 
 namespace glyph {
@@ -36,13 +37,8 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 using testsupport::TempDir;
 
-// Filler, then an 8x8 font at 0x1A2.
-Bytes makeImage() {
-    Bytes image = testsupport::makeFiller(0x1A2);
-    const Bytes font = testsupport::makeFont(kFontKinds[1], 21);
-    image.insert(image.end(), font.begin(), font.end());
-    return image;
-}
+// Filler, then an 8x8 font at 1A2.
+Bytes makeImage() { return testsupport::makeImage({{1}}).bytes; }
 
 const Bytes kOldBytes = {'o', 'l', 'd'};
 

@@ -26,16 +26,19 @@
 #include "export/atomicfile.h"
 #include "export/pngwriter.h"
 #include "render/bitmap.h"
+#include "testsupport/oscases.h"
 #include "testsupport/pngdecode.h"
+#include "testsupport/testfiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-namespace png = glyph::testsupport;
+namespace testsupport = glyph::testsupport;
 using glyph::Bitmap;
 using glyph::ByteSink;
 using glyph::GlyphError;
 using glyph::kBlack;
+using testsupport::readFile;
 using Bytes = std::vector<uint8_t>;
 
 constexpr size_t kIdatCapacity = 65535;
@@ -128,7 +131,7 @@ Bytes deflateWhole(Bytes input) {
     return out;
 }
 
-std::vector<size_t> idatSizes(const std::vector<png::PngChunk>& chunks) {
+std::vector<size_t> idatSizes(const std::vector<testsupport::PngChunk>& chunks) {
     std::vector<size_t> sizes;
     for (const auto& chunk : chunks)
         if (chunk.type == "IDAT") sizes.push_back(chunk.data.size());
@@ -148,7 +151,7 @@ class PngSheets : public ::testing::TestWithParam<SheetCase> {};
 
 TEST_P(PngSheets, DecodesToTheSheetWithSubOnEveryLine) {
     Bitmap sheet = GetParam().make();
-    png::DecodedPng decoded = png::decodePng(encode(sheet));
+    testsupport::DecodedPng decoded = testsupport::decodePng(encode(sheet));
 
     EXPECT_EQ(decoded.header.width, static_cast<uint32_t>(sheet.width()));
     EXPECT_EQ(decoded.header.height, static_cast<uint32_t>(sheet.height()));
@@ -158,7 +161,7 @@ TEST_P(PngSheets, DecodesToTheSheetWithSubOnEveryLine) {
 
 TEST_P(PngSheets, StreamIsPlainDeflateOfTheFilteredLinesInFullIdats) {
     Bitmap sheet = GetParam().make();
-    png::DecodedPng decoded = png::decodePng(encode(sheet));
+    testsupport::DecodedPng decoded = testsupport::decodePng(encode(sheet));
 
     ASSERT_GE(decoded.zlibStream.size(), 2u);
     EXPECT_EQ(decoded.zlibStream[0], 0x78);
@@ -200,7 +203,7 @@ TEST(PngLayout, SignatureHeaderChunkOrderAndEnd) {
     EXPECT_EQ(Bytes(file.begin() + 8, file.begin() + 33), ihdr);
     EXPECT_EQ(Bytes(file.end() - 12, file.end()), iend);
 
-    std::vector<png::PngChunk> chunks = png::readPngChunks(file);
+    std::vector<testsupport::PngChunk> chunks = testsupport::readPngChunks(file);
     ASSERT_GE(chunks.size(), 3u);
     EXPECT_EQ(chunks.front().type, "IHDR");
     for (size_t i = 1; i + 1 < chunks.size(); ++i)
@@ -209,7 +212,7 @@ TEST(PngLayout, SignatureHeaderChunkOrderAndEnd) {
 }
 
 TEST(PngLayout, LongStreamSplitsIntoFullIdatsAndARemainder) {
-    png::DecodedPng decoded = png::decodePng(encode(noise(1024, 660)));
+    testsupport::DecodedPng decoded = testsupport::decodePng(encode(noise(1024, 660)));
 
     // The picture is sized so that its stream needs exactly three chunks.
     size_t streamSize = decoded.zlibStream.size();
@@ -235,7 +238,7 @@ TEST_P(PngFilter, LinesAreSubFiltered) {
     for (size_t y = 0; y < c.rows.size(); ++y)
         std::copy(c.rows[y].begin(), c.rows[y].end(), sheet.row(static_cast<int32_t>(y)));
 
-    EXPECT_EQ(png::decodePng(encode(sheet)).scanlines, c.scanlines);
+    EXPECT_EQ(testsupport::decodePng(encode(sheet)).scanlines, c.scanlines);
 }
 
 constexpr uint8_t W = 0xFF;
@@ -288,7 +291,7 @@ TEST(PngWriterErrors, SinkExceptionPassesThrough) {
 TEST(PngDecoderSelfCheck, CorruptedChunkIsDetected) {
     Bytes file = encode(checkerboard(7, 3));
     file[8 + 25 + 8] ^= 0x01;  // first byte of the first IDAT's data
-    EXPECT_THROW(png::readPngChunks(file), std::runtime_error);
+    EXPECT_THROW(testsupport::readPngChunks(file), std::runtime_error);
 }
 
 // ---------------------------------------------------------------- atomic save
@@ -299,12 +302,6 @@ void writeFile(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
     ASSERT_TRUE(out.good()) << path;
-}
-
-Bytes readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in.good()) << path;
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void save(const std::string& path, const Bytes& bytes) {
@@ -335,39 +332,14 @@ std::string currentFolder() {
 
 class AtomicSave : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = ::testing::TempDir() + "export_test.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-
-    void TearDown() override {
-        // Folders a test made read-only must be writable again to be removed.
-        std::error_code ignored;
-        for (const auto& entry : fs::recursive_directory_iterator(dir_, ignored))
-            if (entry.is_directory(ignored) && !entry.is_symlink(ignored))
-                fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(dir_, ignored);
-    }
-
     std::string path(const std::string& name) const { return dir_ + "/" + name; }
 
-    // Every file and folder below dir_ with its content, to show a failed
-    // save changed nothing and left no temporary file behind. Links and
-    // special files are recorded as what they are, never opened.
-    std::map<std::string, Bytes> snapshot() const {
-        std::map<std::string, Bytes> entries;
-        for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
-            std::string name = entry.path().string();
-            if (entry.is_symlink()) entries[name] = bytesOf("<link to " + fs::read_symlink(name).string() + ">");
-            else if (entry.is_directory()) entries[name] = bytesOf("<folder>");
-            else if (entry.is_regular_file()) entries[name] = readFile(name);
-            else entries[name] = bytesOf("<special>");
-        }
-        return entries;
-    }
+    // Every entry below the folder, to show a failed save changed nothing and
+    // left no temporary file behind.
+    std::map<std::string, std::string> snapshot() const { return testsupport::snapshot(dir.path()); }
 
-    std::string dir_;
+    testsupport::TempDir dir;
+    const std::string dir_ = dir.path().string();
 };
 
 TEST_F(AtomicSave, WritesEveryPieceInOrderWithTheUmaskMode) {
@@ -412,7 +384,7 @@ TEST_F(AtomicSave, SavedPngDecodesToTheSheet) {
     glyph::saveFileAtomically(path("font_8_001A2.png"),
                               [&sheet](const ByteSink& sink) { glyph::writePng(sheet, sink); });
 
-    EXPECT_EQ(png::decodePng(readFile(path("font_8_001A2.png"))).pixels, pixelsOf(sheet));
+    EXPECT_EQ(testsupport::decodePng(readFile(path("font_8_001A2.png"))).pixels, pixelsOf(sheet));
 }
 
 TEST_F(AtomicSave, RelativePathsResolveAgainstTheCurrentFolder) {

@@ -10,6 +10,7 @@
 #include "testsupport/fakescreen.h"
 #include "testsupport/sanitizers.h"
 #include "testsupport/testfiles.h"
+#include "testsupport/tosimage.h"
 #include "viewer/keymap.h"
 #include "viewer/viewer.h"
 
@@ -29,9 +30,7 @@ TEST(MemoryUnderStepping, AThousandStepsLeaveTheResidentSizeFlat) {
     if (kAddressSanitizer)
         GTEST_SKIP() << "AddressSanitizer holds freed memory in quarantine; its leak check covers that build";
     testsupport::TempDir dir;
-    std::vector<uint8_t> image = testsupport::makeFiller(0x1A2);
-    const std::vector<uint8_t> font = testsupport::makeFont(kFontKinds[1], 5);
-    image.insert(image.end(), font.begin(), font.end());
+    std::vector<uint8_t> image = testsupport::makeImage({{1}}).bytes;  // an 8x8 font at 1A2
     image.resize(image.size() + 4096, 0x55);
 
     testsupport::FakeScreen screen;

@@ -1,14 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "base/errors.h"
 #include "render/fontsheet.h"
 #include "render/preview.h"
+#include "testsupport/errorof.h"
 #include "testsupport/testfiles.h"
 
 namespace glyph {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using testsupport::errorOf;
 using testsupport::makeFont;
 using testsupport::pixelOf;
 
@@ -17,15 +18,6 @@ bool isBlack(const Bitmap& sheet, int x, int y) {
     EXPECT_TRUE((p[0] == 0 && p[1] == 0 && p[2] == 0) || (p[0] == 255 && p[1] == 255 && p[2] == 255))
         << "pixel " << x << "," << y << " is neither black nor white";
     return p[0] == 0;
-}
-
-std::string errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const GlyphError& error) {
-        return error.what();
-    }
-    return "(no error)";
 }
 
 TEST(SheetGeometry, InitialSheetSizes) {

@@ -8,9 +8,11 @@
 
 #include "base/errors.h"
 #include "base/hextext.h"
+#include "testsupport/errorof.h"
 #include "testsupport/fakescreen.h"
 #include "testsupport/pngdecode.h"
 #include "testsupport/testfiles.h"
+#include "testsupport/tosimage.h"
 #include "viewer/keymap.h"
 #include "viewer/viewer.h"
 
@@ -18,38 +20,20 @@ namespace glyph {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using testsupport::CurrentDirectory;
+using testsupport::errorOf;
 using testsupport::FakeScreen;
 using testsupport::makeFiller;
 using testsupport::makeFont;
 using testsupport::TempDir;
-
-std::string errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const GlyphError& error) {
-        return error.what();
-    }
-    return "";
-}
-
-// An image with an 8x8 font at 0x1A2 and a 6x6 font after it; no other kind.
-Bytes makeImage() {
-    Bytes image = makeFiller(0x1A2);
-    Bytes font8 = makeFont(kFontKinds[1], 11);
-    image.insert(image.end(), font8.begin(), font8.end());
-    Bytes gap = makeFiller(0x40, 3);
-    image.insert(image.end(), gap.begin(), gap.end());
-    Bytes font6 = makeFont(kFontKinds[0], 12);
-    image.insert(image.end(), font6.begin(), font6.end());
-    return image;
-}
 
 class ViewerTest : public ::testing::Test {
 protected:
     TempDir dir;
     FakeScreen screen;
     Viewer viewer{screen};
-    Bytes image = makeImage();
+    // An 8x8 font at 1A2 and a 6x6 font after it; no other kind.
+    Bytes image = testsupport::makeImage({{1, 0x40}, {0}}).bytes;
     std::string imagePath = dir.write("tos.img", image);
 };
 
@@ -335,17 +319,6 @@ TEST_F(ViewerTest, KeyTable) {
     for (int key : {kVkLeft, kVkUp, kVkRight, kVkDown, kVkAdd, kVkSubtract}) EXPECT_TRUE(isTextBoxKey(key));
     for (int key : {int(kVkS), int(kVkF4), int(kVkOemPlus), int(kVkOemMinus), 65}) EXPECT_FALSE(isTextBoxKey(key));
 }
-
-class CurrentDirectory {
-public:
-    explicit CurrentDirectory(const std::filesystem::path& to) : saved_(std::filesystem::current_path()) {
-        std::filesystem::current_path(to);
-    }
-    ~CurrentDirectory() { std::filesystem::current_path(saved_); }
-
-private:
-    std::filesystem::path saved_;
-};
 
 TEST_F(ViewerTest, SaveImageWritesTheSheetUnderItsName) {
     screen.path = imagePath;

@@ -86,4 +86,17 @@ std::vector<uint8_t> readFile(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+std::vector<std::string> filesIn(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+CurrentDirectory::CurrentDirectory(const std::filesystem::path& to) : saved_(std::filesystem::current_path()) {
+    std::filesystem::current_path(to);
+}
+
+CurrentDirectory::~CurrentDirectory() { std::filesystem::current_path(saved_); }
+
 }  // namespace glyph::testsupport

@@ -1,42 +1,35 @@
 #pragma once
-// A TOS-like image holding one font of each kind, and the listing of a
-// folder, for the tests that run the command line.
+// TOS-like images: filler with fonts in it, as the tests look for them.
 
-#include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <string>
+#include <initializer_list>
 #include <vector>
-
-#include "font/fontkind.h"
-#include "testsupport/testfiles.h"
 
 namespace glyph::testsupport {
 
-// Filler, an 8x8 font at 1A2, an 8x16 font, a 6x6 font and a 16x32 font.
-struct Image {
-    std::vector<uint8_t> bytes;
-    std::vector<size_t> fontAt;  // per kind, in list order
+// One font of an image: its kind (an index into kFontKinds) and the filler
+// that follows it.
+struct ImageFont {
+    size_t kind;
+    size_t gapAfter = 0;
 };
 
-inline Image makeImage() {
-    Image image{makeFiller(0x1A2), std::vector<size_t>(kFontKinds.size())};
-    for (size_t kind : {size_t{1}, size_t{2}, size_t{0}, size_t{3}}) {
-        image.fontAt[kind] = image.bytes.size();
-        const std::vector<uint8_t> font = makeFont(kFontKinds[kind], 40 + uint32_t(kind));
-        image.bytes.insert(image.bytes.end(), font.begin(), font.end());
-        const std::vector<uint8_t> gap = makeFiller(100 + kind, uint32_t(kind));
-        image.bytes.insert(image.bytes.end(), gap.begin(), gap.end());
-    }
-    return image;
-}
+struct Image {
+    static constexpr size_t kNoFont = SIZE_MAX;
+    std::vector<uint8_t> bytes;
+    std::vector<size_t> fontAt;  // per kind, in list order; kNoFont for a kind the image lacks
+};
 
-// The names in `dir`, sorted.
-inline std::vector<std::string> filesIn(const std::filesystem::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+// Where the first font of every image starts.
+inline constexpr size_t kFirstFontAt = 0x1A2;
+
+// Filler up to 1A2, then `fonts` one after another, each followed by its gap.
+// Images of the same layout have the same bytes.
+Image makeImage(std::initializer_list<ImageFont> fonts);
+
+// The command line's image: an 8x8 font at 1A2, then an 8x16, a 6x6 and a
+// 16x32 font, with gaps of different sizes between them.
+Image makeImage();
 
 }  // namespace glyph::testsupport
