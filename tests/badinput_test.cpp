@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "base/errors.h"
 #include "base/hextext.h"
@@ -93,67 +94,121 @@ protected:
     std::string imagePath = dir.write("tos.img", image);
 };
 
+// A sparse file of `size` bytes: a large file that takes no room.
+std::string sparseFile(const TempDir& dir, const std::string& name, off_t size) {
+    const std::string path = (dir / name).string();
+    const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0644);
+    EXPECT_EQ(::ftruncate(fd, size), 0);
+    ::close(fd);
+    return path;
+}
+
+// Each row starts from a good 8x8 display at 1A2, at scale 5, gives Show one
+// bad thing and checks what the user is told: a fixed message in the error
+// box or the text of the error that ends the command. Where a row says what
+// is kept, a refused Show keeps the display (offset, scale, matrices, sheet,
+// texts) and, as far as it got before the refusal, the kind and the data.
 TEST_F(BadInput, ShowRefusesEveryBadFileAndTypedOffset) {
     const std::string emptyPath = dir.write("empty.bin", {});
-    const std::string noFontPath = dir.write("nofont.bin", testsupport::makeFiller(3000));
-    const std::string sparsePath = (dir / "sparse2g.bin").string();
-    {
-        const int fd = ::open(sparsePath.c_str(), O_CREAT | O_WRONLY, 0644);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::ftruncate(fd, off_t{1} << 31), 0);
-        ::close(fd);
-    }
+    const std::string lockedPath = dir.write("locked.bin", image);
+    const std::string noFontPath = dir.write("nofont.bin", testsupport::makeFiller(5000));
+    const std::string sparsePath = sparseFile(dir, "sparse2g.bin", off_t{1} << 31);
     fs::create_directory(dir / "folder");
     fs::create_symlink(dir / "missing", dir / "dangling");
+    fs::create_symlink(dir / "folder", dir / "folderlink");
     fs::create_symlink(dir / "loop2", dir / "loop1");
     fs::create_symlink(dir / "loop1", dir / "loop2");
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
     const int socketFd = bindSocket(dir / "socket");
     ASSERT_GE(socketFd, 0);
 
+    enum Keeps { kAllKept, kHeightNew, kHeightAndDataNew };
+    struct Kept {
+        Keeps keeps;
+        size_t dataSize;  // the data's size afterwards
+    };
     struct Case {
         const char* what;
         std::string path;
         int item;
         std::string offsetBox;
-        std::string told;
+        std::string message;  // a fixed message, or
+        std::string error;    // the text of the error that ends the command
+        std::optional<Kept> kept;  // none where the rendering fails: the typed offset is taken
     };
     const std::string notFound = "File not found";
     const std::string wrongHex = "Wrong HEX-value for offset";
+    const Kept allKept{kAllKept, image.size()};
+    const Kept newData{kHeightAndDataNew, 5000};
     const Case cases[] = {
-        {"empty path", "", 1, "", notFound},
-        {"star", (dir / "*").string(), 1, "", notFound},
-        {"question mark", (dir / "tos.im?").string(), 1, "", notFound},
-        {"missing file", (dir / "absent.img").string(), 1, "", notFound},
-        {"directory", (dir / "folder").string(), 1, "", notFound},
-        {"dangling link", (dir / "dangling").string(), 1, "", notFound},
-        {"looping link", (dir / "loop1").string(), 1, "", notFound},
-        {"fifo", (dir / "fifo").string(), 1, "", notFound},
-        {"socket", (dir / "socket").string(), 1, "", notFound},
-        {"character device", "/dev/null", 1, "", notFound},
-        {"no kind chosen", imagePath, -1, "", "Choose font size"},
-        {"empty file", emptyPath, 1, "", "Range check error"},
-        {"2 GiB sparse file", sparsePath, 1, "", "Range check error"},
-        {"0x prefix", noFontPath, 1, "0x10", wrongHex},
-        {"minus sign", noFontPath, 1, "-1", wrongHex},
-        {"inner space", noFontPath, 1, "1 0", wrongHex},
-        {"not a digit", noFontPath, 1, "G", wrongHex},
-        {"past 32 bits", noFontPath, 1, "100000000", wrongHex},
-        {"no 8x8 signature", noFontPath, 1, "", "Font signature not found. Please enter offset manually..."},
-        {"no 16x32 signature", noFontPath, 3, "", "Font 16\u00D732 exist in files for TOS 3.XX only"},
-        {"negative typed offset", noFontPath, 1, "80000000", "Range check error"},
-        {"font past the 32-bit range", noFontPath, 1, "7FFFFFFF", "Integer overflow"},
+        {"empty path", "", 1, "", notFound, "", allKept},
+        {"missing file", (dir / "absent.img").string(), 1, "", notFound, "", allKept},
+        {"question mark", (dir / "tos.im?").string(), 1, "", notFound, "", allKept},
+        {"star", (dir / "*").string(), 1, "", notFound, "", allKept},
+        {"directory", (dir / "folder").string(), 1, "", notFound, "", allKept},
+        {"link to a directory", (dir / "folderlink").string(), 1, "", notFound, "", allKept},
+        {"dangling link", (dir / "dangling").string(), 1, "", notFound, "", allKept},
+        {"looping link", (dir / "loop1").string(), 1, "", notFound, "", allKept},
+        {"fifo", (dir / "fifo").string(), 1, "", notFound, "", allKept},
+        {"socket", (dir / "socket").string(), 1, "", notFound, "", allKept},
+        {"character device", "/dev/null", 1, "", notFound, "", allKept},
+        {"no kind chosen", imagePath, -1, "", "Choose font size", "", allKept},
+        {"empty file", emptyPath, 2, "", "", "Range check error", Kept{kHeightNew, 0}},
+        {"2 GiB sparse file", sparsePath, 1, "", "", "Range check error", Kept{kHeightNew, image.size()}},
+        {"locked by another", lockedPath, 2, "", "",
+         "Cannot open file \"" + lockedPath + "\". Resource temporarily unavailable", Kept{kHeightNew, image.size()}},
+        {"0x prefix", noFontPath, 0, "0x1A2", wrongHex, "", newData},
+        {"dollar", noFontPath, 0, "$1A2", wrongHex, "", newData},
+        {"suffix h", noFontPath, 0, "1A2h", wrongHex, "", newData},
+        {"minus sign", noFontPath, 0, "-5", wrongHex, "", newData},
+        {"inner space", noFontPath, 0, "1 2", wrongHex, "", newData},
+        {"not a digit", noFontPath, 1, "G", wrongHex, "", newData},
+        {"past 32 bits", noFontPath, 0, "100000000", wrongHex, "", newData},
+        {"no 16x32 signature", noFontPath, 3, "", "Font 16\u00D732 exist in files for TOS 3.XX only", "", newData},
+        {"no 8x16 signature", noFontPath, 2, "", "Font signature not found. Please enter offset manually...", "",
+         newData},
+        {"no 8x8 signature", noFontPath, 1, "", "Font signature not found. Please enter offset manually...", "",
+         newData},
+        {"negative typed offset", noFontPath, 1, "80000000", "", "Range check error", std::nullopt},
+        {"font past the 32-bit range", noFontPath, 1, "7FFFFFFF", "", "Integer overflow", std::nullopt},
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(t.what);
         expectViewerWorks();
+        screen = FakeScreen();
+        screen.path = imagePath;
+        ASSERT_TRUE(viewer.ShowFont(screen.request()));
+        viewer.ChangeScale(1);  // scale 5: Show would put it back to the kind's scale
+        const TFontSymbols symbolsBefore = viewer.symbols();
+        const int sheetsBefore = screen.sheetsShown;
         const auto before = snapshot(dir.path());
+
+        int lock = -1;
+        if (t.path == lockedPath) {
+            lock = ::open(lockedPath.c_str(), O_RDONLY);
+            ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+        }
         screen.path = t.path;
         screen.item = t.item;
         screen.offsetBox = t.offsetBox;
         {
             Watchdog watchdog(60);
-            EXPECT_EQ(toldBy(screen, [&] { viewer.ShowFont(screen.request()); }), t.told);
+            EXPECT_EQ(toldBy(screen, [&] { EXPECT_FALSE(viewer.ShowFont(screen.request())); }),
+                      t.message.empty() ? t.error : t.message);
+        }
+        if (lock >= 0) ::close(lock);
+
+        EXPECT_EQ(screen.messages, t.message.empty() ? std::vector<std::string>{}
+                                                      : std::vector<std::string>{t.message});
+        if (t.kept) {
+            EXPECT_EQ(viewer.fontHeight(), t.kept->keeps == kAllKept ? 8 : kFontKinds[size_t(t.item)].height);
+            EXPECT_EQ(viewer.data().size(), t.kept->dataSize);
+            EXPECT_EQ(viewer.offset(), 0x1A2);
+            EXPECT_EQ(viewer.scale(), 5);
+            EXPECT_EQ(viewer.symbols(), symbolsBefore);
+            EXPECT_EQ(screen.sheetsShown, sheetsBefore);
+            EXPECT_EQ(screen.offsetBox, t.offsetBox);
+            EXPECT_EQ(screen.status[kOffsetPanel], "Offset: 0x001A2");
         }
         EXPECT_EQ(snapshot(dir.path()), before);
         expectViewerWorks();
@@ -253,14 +308,6 @@ std::string loadUnderAddressLimit(const std::string& path) {
         }
         return std::string("loaded");
     });
-}
-
-std::string sparseFile(const TempDir& dir, const std::string& name, off_t size) {
-    const std::string path = (dir / name).string();
-    const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0644);
-    EXPECT_EQ(::ftruncate(fd, size), 0);
-    ::close(fd);
-    return path;
 }
 
 TEST_F(BadInput, TwoGibibyteFileIsRefusedBeforeAllocating) {
@@ -416,6 +463,7 @@ TEST_F(BadInput, FullDiskLeavesTheOldFileAndNoTemporaryFile) {
 // Every stepping key from offsets at both ends of the 32-bit range on an
 // 8x8 font, whose last byte lies 2047 bytes after its offset: the sum fails
 // before anything changes, and a sheet reaching past the range fails to draw.
+// Near 0 the offset stops at 0, from below as from above.
 TEST_F(BadInput, EveryKeyNearThe32BitLimits) {
     const std::string small = dir.write("small.bin", testsupport::makeFiller(4096));
     struct Case {
@@ -427,6 +475,7 @@ TEST_F(BadInput, EveryKeyNearThe32BitLimits) {
     const std::string overflow = "Integer overflow";
     const std::string range = "Range check error";
     const Case cases[] = {
+        {0x7FFFFFFD, kVkUp, 0x7FFFFFFD, 4, overflow},
         {0x7FFFF800, kVkRight, 0x7FFFF801, 4, overflow},
         {0x7FFFF800, kVkLeft, 0x7FFFF7FF, 4, ""},
         {0x7FFFF800, kVkUp, 0x7FFFF805, 4, overflow},
@@ -452,6 +501,7 @@ TEST_F(BadInput, EveryKeyNearThe32BitLimits) {
         {INT32_MIN + 4, kVkLeft, 0, 4, ""},
         {INT32_MIN + 5, kVkDown, 0, 4, ""},
         {-1, kVkRight, 0, 4, ""},
+        {-3, kVkUp, 2, 4, ""},
         {-1, kVkOemPlus, -1, 5, range},
         {0, kVkLeft, 0, 4, ""},
         {3, kVkDown, 0, 4, ""},
@@ -465,9 +515,13 @@ TEST_F(BadInput, EveryKeyNearThe32BitLimits) {
         ASSERT_EQ(viewer.offset(), t.start);
         ASSERT_EQ(viewer.scale(), 4);
 
+        const std::string boxBefore = screen.offsetBox;
         EXPECT_EQ(toldBy(screen, [&] { EXPECT_TRUE(applyKey(viewer, t.key)); }), t.told);
         EXPECT_EQ(viewer.offset(), t.offsetAfter);
         EXPECT_EQ(viewer.scale(), t.scaleAfter);
+        if (!t.told.empty() && t.offsetAfter == t.start) {
+            EXPECT_EQ(screen.offsetBox, boxBefore);  // refused before the offset changed
+        }
         expectViewerWorks();
     }
 }

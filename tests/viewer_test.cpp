@@ -1,13 +1,7 @@
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "base/errors.h"
-#include "base/hextext.h"
 #include "testsupport/errorof.h"
 #include "testsupport/fakescreen.h"
 #include "testsupport/pngdecode.h"
@@ -23,8 +17,6 @@ using Bytes = std::vector<uint8_t>;
 using testsupport::CurrentDirectory;
 using testsupport::errorOf;
 using testsupport::FakeScreen;
-using testsupport::makeFiller;
-using testsupport::makeFont;
 using testsupport::TempDir;
 
 class ViewerTest : public ::testing::Test {
@@ -72,89 +64,6 @@ TEST_F(ViewerTest, TypedOffsetIsTrimmedAndTheBoxKeepsItsText) {
     ASSERT_TRUE(viewer.ShowFont(screen.request()));
     EXPECT_EQ(viewer.offset(), 0x1A3);
     EXPECT_EQ(viewer.scale(), 4);  // a Show always starts from the kind's scale
-}
-
-// Each row starts from a good 8x8 display at 1A2, breaks one thing and runs
-// Show again; what the user sees and what the state keeps are checked.
-TEST_F(ViewerTest, ShowFailuresTable) {
-    const std::string emptyPath = dir.write("empty.bin", {});
-    const std::string lockedPath = dir.write("locked.bin", image);
-    const std::string noFontPath = dir.write("nofont.bin", makeFiller(5000));
-    std::filesystem::create_directory(dir / "folder");
-    std::filesystem::create_symlink(dir / "missing", dir / "dangling");
-    std::filesystem::create_symlink(dir / "folder", dir / "folderlink");
-    ::mkfifo((dir / "fifo").c_str(), 0644);
-
-    enum Keeps { kAllKept, kHeightNew, kHeightAndDataNew };
-    struct Case {
-        const char* what;
-        std::string path;
-        int item;
-        std::string offsetBox;
-        std::string message;  // a fixed message, or
-        std::string error;    // the text of the error that ends the command
-        Keeps keeps;
-        size_t dataSize;      // the data's size afterwards
-    };
-    const size_t old = image.size();
-    const Case cases[] = {
-        {"empty path", "", 1, "", "File not found", "", kAllKept, old},
-        {"missing file", (dir / "nothing").string(), 1, "", "File not found", "", kAllKept, old},
-        {"wildcard", (dir / "tos.im?").string(), 1, "", "File not found", "", kAllKept, old},
-        {"star", (dir / "*").string(), 1, "", "File not found", "", kAllKept, old},
-        {"directory", (dir / "folder").string(), 1, "", "File not found", "", kAllKept, old},
-        {"link to a directory", (dir / "folderlink").string(), 1, "", "File not found", "", kAllKept, old},
-        {"dangling link", (dir / "dangling").string(), 1, "", "File not found", "", kAllKept, old},
-        {"fifo", (dir / "fifo").string(), 1, "", "File not found", "", kAllKept, old},
-        {"no kind chosen", imagePath, -1, "", "Choose font size", "", kAllKept, old},
-        {"empty file", emptyPath, 2, "", "", "Range check error", kHeightNew, 0},
-        {"locked by another", lockedPath, 2, "", "",
-         "Cannot open file \"" + lockedPath + "\". Resource temporarily unavailable", kHeightNew, old},
-        {"0x prefix", noFontPath, 0, "0x1A2", "Wrong HEX-value for offset", "", kHeightAndDataNew, 5000},
-        {"dollar", noFontPath, 0, "$1A2", "Wrong HEX-value for offset", "", kHeightAndDataNew, 5000},
-        {"suffix h", noFontPath, 0, "1A2h", "Wrong HEX-value for offset", "", kHeightAndDataNew, 5000},
-        {"minus", noFontPath, 0, "-5", "Wrong HEX-value for offset", "", kHeightAndDataNew, 5000},
-        {"inner space", noFontPath, 0, "1 2", "Wrong HEX-value for offset", "", kHeightAndDataNew, 5000},
-        {"above FFFFFFFF", noFontPath, 0, "100000000", "Wrong HEX-value for offset", "", kHeightAndDataNew, 5000},
-        {"no 16x32 font", noFontPath, 3, "", "Font 16\u00D732 exist in files for TOS 3.XX only", "",
-         kHeightAndDataNew, 5000},
-        {"no 8x16 font", noFontPath, 2, "", "Font signature not found. Please enter offset manually...", "",
-         kHeightAndDataNew, 5000},
-    };
-
-    for (const Case& t : cases) {
-        SCOPED_TRACE(t.what);
-        FakeScreen fresh;
-        screen = fresh;
-        screen.path = imagePath;
-        ASSERT_TRUE(viewer.ShowFont(screen.request()));
-        viewer.ChangeScale(1);  // scale 5: Show would put it back to the kind's scale
-        const TFontSymbols symbolsBefore = viewer.symbols();
-        const int sheetsBefore = screen.sheetsShown;
-
-        int lock = -1;
-        if (t.path == lockedPath) {
-            lock = ::open(lockedPath.c_str(), O_RDONLY);
-            ASSERT_EQ(::flock(lock, LOCK_EX), 0);
-        }
-        screen.path = t.path;
-        screen.item = t.item;
-        screen.offsetBox = t.offsetBox;
-        std::string error = errorOf([&] { EXPECT_FALSE(viewer.ShowFont(screen.request())); });
-        if (lock >= 0) ::close(lock);
-
-        EXPECT_EQ(error, t.error);
-        EXPECT_EQ(screen.messages, t.message.empty() ? std::vector<std::string>{}
-                                                      : std::vector<std::string>{t.message});
-        EXPECT_EQ(viewer.fontHeight(), t.keeps == kAllKept ? 8 : kFontKinds[size_t(t.item)].height);
-        EXPECT_EQ(viewer.data().size(), t.dataSize);
-        EXPECT_EQ(viewer.offset(), 0x1A2);
-        EXPECT_EQ(viewer.scale(), 5);
-        EXPECT_EQ(viewer.symbols(), symbolsBefore);
-        EXPECT_EQ(screen.sheetsShown, sheetsBefore);
-        EXPECT_EQ(screen.offsetBox, t.offsetBox);
-        EXPECT_EQ(screen.status[kOffsetPanel], "Offset: 0x001A2");
-    }
 }
 
 TEST_F(ViewerTest, NegativeTypedOffsetFailsInRenderingAfterClearingThePreview) {
@@ -207,39 +116,8 @@ TEST_F(ViewerTest, ResetsClearTheBoxesButKeepTheSheet) {
     EXPECT_EQ(screen.sheetsShown, sheets + 1);
 }
 
-TEST_F(ViewerTest, SteppingFloorsAndOverflow) {
-    struct Case {
-        const char* what;
-        int32_t startOffset, offsetDelta;
-        int32_t expectedOffset;
-        const char* error;
-    };
-    const Case offsets[] = {
-        {"down from 3", 3, -5, 0, ""},
-        {"left at 0", 0, -1, 0, ""},
-        {"up from -3", -3, +5, 2, ""},
-        {"right from -1", -1, +1, 0, ""},
-        {"up past the top", 0x7FFFFFFD, +5, 0x7FFFFFFD, "Integer overflow"},
-        {"down from 80000000", INT32_MIN, -5, INT32_MIN, "Integer overflow"},
-        {"down from 80000004", INT32_MIN + 4, -5, INT32_MIN + 4, "Integer overflow"},
-        {"down from 80000005", INT32_MIN + 5, -5, 0, ""},
-    };
-    for (const Case& t : offsets) {
-        SCOPED_TRACE(t.what);
-        screen.path = imagePath;
-        screen.offsetBox = hexText(t.startOffset, 1);
-        // Negative offsets fail to render but still become the state.
-        errorOf([&] { viewer.ShowFont(screen.request()); });
-        ASSERT_EQ(viewer.offset(), t.startOffset);
-        const std::string boxBefore = screen.offsetBox;
-        EXPECT_EQ(errorOf([&] { viewer.ChangeOffset(t.offsetDelta); }), t.error);
-        EXPECT_EQ(viewer.offset(), t.expectedOffset);
-        if (*t.error) {
-            EXPECT_EQ(screen.offsetBox, boxBefore);
-        }
-    }
-
-    screen.offsetBox = "";
+TEST_F(ViewerTest, ScaleStepsStopAtOne) {
+    screen.path = imagePath;
     ASSERT_TRUE(viewer.ShowFont(screen.request()));
     viewer.ChangeScale(-1);
     viewer.ChangeScale(-1);
