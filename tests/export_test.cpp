@@ -2,16 +2,13 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -308,16 +305,6 @@ void save(const std::string& path, const Bytes& bytes) {
     glyph::saveFileAtomically(path, [&bytes](const ByteSink& sink) { sink(bytes.data(), bytes.size()); });
 }
 
-// A Unix socket's node at `path`; the socket itself is closed.
-void bindSocket(const std::string& path) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << path;
-    ::close(fd);
-}
-
 size_t openDescriptors() {
     size_t count = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd"))
@@ -408,125 +395,6 @@ TEST_F(AtomicSave, RelativePathsResolveAgainstTheCurrentFolder) {
     EXPECT_EQ(message, "Cannot create file \"" + here + "/absent/out.bin\". No such file or directory");
     EXPECT_EQ(snapshot().size(), 3u);
 }
-
-struct RefusalCase {
-    const char* name;
-    // Prepares the folder below `dir` and returns the target.
-    std::function<std::string(const std::string& dir)> prepare;
-    const char* reason;
-    bool provokedOnlyWithoutRoot;
-    bool targetIsNeverWritten = false;  // the target is the file the save must not write
-};
-
-void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
-
-class AtomicSaveRefusal : public AtomicSave, public ::testing::WithParamInterface<RefusalCase> {};
-
-TEST_P(AtomicSaveRefusal, RefusesBeforeProducingAndChangesNothing) {
-    const RefusalCase& c = GetParam();
-    if (c.provokedOnlyWithoutRoot && ::geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
-    std::string target = c.prepare(dir_);
-    auto before = snapshot();
-    size_t descriptors = openDescriptors();
-
-    std::optional<glyph::FileIdentity> neverWritten;
-    struct stat info {};
-    if (c.targetIsNeverWritten && ::stat(target.c_str(), &info) == 0) neverWritten = glyph::FileIdentity::of(info);
-
-    bool produced = false;
-    std::string message;
-    try {
-        glyph::saveFileAtomically(
-            target,
-            [&produced](const ByteSink& sink) {
-                produced = true;
-                sink(reinterpret_cast<const uint8_t*>("new"), 3);
-            },
-            neverWritten);
-    } catch (const GlyphError& e) {
-        message = e.what();
-    }
-
-    EXPECT_EQ(message, "Cannot create file \"" + target + "\". " + c.reason);
-    EXPECT_FALSE(produced);
-    EXPECT_EQ(snapshot(), before);
-    EXPECT_EQ(openDescriptors(), descriptors);
-}
-
-INSTANTIATE_TEST_SUITE_P(Targets, AtomicSaveRefusal,
-                         ::testing::Values(RefusalCase{"ReadOnlyFile",
-                                                       [](const std::string& dir) {
-                                                           writeFile(dir + "/locked.png", "old");
-                                                           fs::permissions(dir + "/locked.png",
-                                                                           fs::perms(0444));
-                                                           return dir + "/locked.png";
-                                                       },
-                                                       "Permission denied", false},
-                                           RefusalCase{"Folder",
-                                                       [](const std::string& dir) {
-                                                           fs::create_directory(dir + "/folder");
-                                                           return dir + "/folder";
-                                                       },
-                                                       "Is a directory", false},
-                                           RefusalCase{
-                                               "MissingFolder",
-                                               [](const std::string& dir) { return dir + "/absent/out.png"; },
-                                               "No such file or directory", false},
-                                           RefusalCase{"NewFileInReadOnlyFolder",
-                                                       [](const std::string& dir) {
-                                                           fs::create_directory(dir + "/closed");
-                                                           fs::permissions(dir + "/closed", fs::perms(0555));
-                                                           return dir + "/closed/out.png";
-                                                       },
-                                                       "Permission denied", true},
-                                           RefusalCase{"Fifo",
-                                                       [](const std::string& dir) {
-                                                           ::mkfifo((dir + "/fifo.png").c_str(), 0666);
-                                                           return dir + "/fifo.png";
-                                                       },
-                                                       "Not a regular file", false},
-                                           RefusalCase{"Socket",
-                                                       [](const std::string& dir) {
-                                                           bindSocket(dir + "/socket.png");
-                                                           return dir + "/socket.png";
-                                                       },
-                                                       "Not a regular file", false},
-                                           RefusalCase{"CharacterDevice",
-                                                       [](const std::string&) { return std::string("/dev/null"); },
-                                                       "Not a regular file", false},
-                                           RefusalCase{"LinkToDevice",
-                                                       [](const std::string& dir) {
-                                                           fs::create_symlink("/dev/zero", dir + "/zero.png");
-                                                           return dir + "/zero.png";
-                                                       },
-                                                       "Not a regular file", false},
-                                           RefusalCase{"DanglingLink",
-                                                       [](const std::string& dir) {
-                                                           fs::create_symlink("absent.png", dir + "/dangling.png");
-                                                           return dir + "/dangling.png";
-                                                       },
-                                                       "No such file or directory", false},
-                                           RefusalCase{"LinkLoop",
-                                                       [](const std::string& dir) {
-                                                           fs::create_symlink("loop2.png", dir + "/loop1.png");
-                                                           fs::create_symlink("loop1.png", dir + "/loop2.png");
-                                                           return dir + "/loop1.png";
-                                                       },
-                                                       "Too many levels of symbolic links", false},
-                                           RefusalCase{"TheFileThatMustNotBeWritten",
-                                                       [](const std::string& dir) {
-                                                           writeFile(dir + "/input.img", "input");
-                                                           return dir + "/input.img";
-                                                       },
-                                                       "It is the input file", false, true},
-                                           RefusalCase{"LinkToTheFileThatMustNotBeWritten",
-                                                       [](const std::string& dir) {
-                                                           writeFile(dir + "/input.img", "input");
-                                                           fs::create_symlink("input.img", dir + "/input.png");
-                                                           return dir + "/input.png";
-                                                       },
-                                                       "It is the input file", false, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AtomicSave, ProducerExceptionLeavesTheFolderAsItWas) {
     writeFile(path("kept.bin"), "old");

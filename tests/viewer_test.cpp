@@ -152,6 +152,16 @@ TEST(ViewerStart, KeysBeforeTheFirstDisplay) {
     EXPECT_EQ(errorOf([&] { viewer.SaveImage(); }), "The sheet is empty: there is nothing to save");
 }
 
+// Nothing on display yet: the save is refused and makes no file.
+TEST(ViewerStart, SaveBeforeTheFirstDisplayMakesNoFile) {
+    TempDir dir;
+    FakeScreen freshScreen;
+    Viewer fresh(freshScreen);
+    EXPECT_EQ(errorOf([&] { fresh.SaveImageAs((dir / "new.png").string()); }),
+              "The sheet is empty: there is nothing to save");
+    EXPECT_FALSE(std::filesystem::exists(dir / "new.png"));
+}
+
 TEST_F(ViewerTest, PickingFillsThePreviewAndTheGlyphPanel) {
     EXPECT_EQ(errorOf([&] { viewer.PickGlyph(50, 50); }), "Division by zero");
     EXPECT_FALSE(screen.previewShown);
