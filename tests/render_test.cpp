@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "render/fontsheet.h"
 #include "render/preview.h"
 #include "testsupport/errorof.h"
@@ -74,6 +76,33 @@ TEST(DrawFont, EveryKindDrawsItsFontPixelForPixel) {
                         ASSERT_EQ(symbols[c][r][x], pixelOf(data, kind, 37, c, r, x)) << c << " " << r << " " << x;
                 }
             }
+        }
+    }
+}
+
+// Scales past the four-piece nibble copies and odd line lengths, with data
+// that ends inside a line. Memory full of another value is freed right
+// before, so that a byte the painter misses shows.
+TEST(DrawFont, EveryPixelAtLargerAndOddScales) {
+    for (const FontKind& kind : kFontKinds) {
+        const Bytes font = makeFont(kind, 9);
+        const size_t offset = 3;
+        Bytes data(offset, 0xFF);
+        data.insert(data.end(), font.begin(), font.end() - kind.bytesPerRow / 2 - 5);
+        for (int scale : {5, 6, 7, 11}) {
+            SCOPED_TRACE(::testing::Message() << kind.name << " at scale " << scale);
+            const SheetGeometry g = SheetGeometry::of(kind, scale);
+            {
+                Bitmap poison(g.imgW, g.imgH);
+                std::fill(poison.row(0), poison.row(0) + poison.stride() * size_t(g.imgH), 0x5A);
+            }
+            TFontSymbols symbols;
+            const Bitmap sheet = DrawFont(kind, int32_t(offset), scale, data, symbols);
+            expectSheetShowsFont(sheet, data, kind, offset, scale);
+            for (int c : {0, 77, 255})
+                for (int r = 0; r < kind.height; ++r)
+                    for (int x = 0; x < kind.width; ++x)
+                        ASSERT_EQ(symbols[c][r][x], pixelOf(data, kind, offset, c, r, x));
         }
     }
 }
