@@ -77,12 +77,6 @@ std::vector<std::string> commandLineOf(SaveWay way, const std::string& input, co
     return {"extract", input, "--kind", "8x8", "--format", "psf", "--output", target};
 }
 
-size_t openDescriptors() {
-    size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++count;
-    return count;
-}
-
 // What a save told the user ("" when it saved and said so), and what more
 // the in-process ways show.
 struct SaveOutcome {
@@ -124,7 +118,7 @@ SaveOutcome saveThrough(SaveWay way, const std::string& input, const std::string
             if (::stat(input.c_str(), &info) != 0) return std::string("<no input>");
             const Bitmap sheet(8, 8);
             SaveOutcome outcome;
-            outcome.descriptorsBefore = openDescriptors();
+            outcome.descriptorsBefore = testsupport::openDescriptors();
             try {
                 saveFileAtomically(
                     target,
@@ -136,7 +130,7 @@ SaveOutcome saveThrough(SaveWay way, const std::string& input, const std::string
             } catch (const GlyphError& error) {
                 outcome.told = error.what();
             }
-            outcome.descriptorsAfter = openDescriptors();
+            outcome.descriptorsAfter = testsupport::openDescriptors();
             return textOf(outcome);
         }));
     }

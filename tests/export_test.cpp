@@ -35,6 +35,7 @@ using glyph::Bitmap;
 using glyph::ByteSink;
 using glyph::GlyphError;
 using glyph::kBlack;
+using testsupport::openDescriptors;
 using testsupport::readFile;
 using Bytes = std::vector<uint8_t>;
 
@@ -303,13 +304,6 @@ void writeFile(const std::string& path, const std::string& text) {
 
 void save(const std::string& path, const Bytes& bytes) {
     glyph::saveFileAtomically(path, [&bytes](const ByteSink& sink) { sink(bytes.data(), bytes.size()); });
-}
-
-size_t openDescriptors() {
-    size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd"))
-        ++count;
-    return count;
 }
 
 std::string currentFolder() {

@@ -89,4 +89,10 @@ int bindSocket(const fs::path& path) {
     return fd;
 }
 
+size_t openDescriptors() {
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++count;
+    return count;
+}
+
 }  // namespace glyph::testsupport

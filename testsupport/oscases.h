@@ -1,7 +1,8 @@
 #pragma once
 // What the tests of the operating system's hostile cases share: work in a
 // process of its own (as nobody, when run as root), a watchdog against
-// hangs, special files, and a record of a folder that opens nothing.
+// hangs, special files, a record of a folder that opens nothing, and the
+// count of open descriptors.
 
 #include <sys/types.h>
 
@@ -41,5 +42,9 @@ std::map<std::string, std::string> snapshot(const std::filesystem::path& folder)
 
 // Makes a Unix socket at `path`; the caller closes the descriptor. -1 on failure.
 int bindSocket(const std::filesystem::path& path);
+
+// How many descriptors this process has open, to show that a failure left
+// none behind.
+size_t openDescriptors();
 
 }  // namespace glyph::testsupport
