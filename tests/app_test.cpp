@@ -24,7 +24,6 @@
 #include "app/sheetarea.h"
 #include "app/splitter.h"
 #include "app/statusbar.h"
-#include "testsupport/pngdecode.h"
 #include "testsupport/testfiles.h"
 #include "testsupport/tosimage.h"
 

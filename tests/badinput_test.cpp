@@ -3,9 +3,7 @@
 // right after) and leave every file that was there as it was.
 
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/file.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -46,11 +43,9 @@ using testsupport::kAddressSanitizer;
 using testsupport::snapshot;
 using testsupport::Watchdog;
 
-// What the user is told by a command: the text of the error that ended it,
-// or else the fixed message it put in the error box. Any other exception is
-// not caught, and fails the test.
-// What the user is told by `command`: its error or its last fixed message,
-// always one of the program's own texts.
+// What the user is told by `command`: the text of the error that ended it,
+// or else the last fixed message it put in the error box; always one of the
+// program's own texts. Any other exception is not caught, and fails the test.
 std::string toldBy(FakeScreen& screen, const std::function<void()>& command) {
     screen.messages.clear();
     std::string told;

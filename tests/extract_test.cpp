@@ -14,9 +14,9 @@
 #include "export/gemwriter.h"
 #include "export/psfwriter.h"
 #include "export/utf8.h"
+#include "render/fontsheet.h"
 #include "testsupport/fontreaders.h"
 #include "testsupport/processrun.h"
-#include "render/fontsheet.h"
 #include "testsupport/testfiles.h"
 
 namespace glyph {
