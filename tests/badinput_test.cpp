@@ -1,6 +1,7 @@
-// Bad input of every kind against the real viewer. Each case must give its
-// exact text, leave the same viewer working (a good Show and a step succeed
-// right after) and leave every file that was there as it was.
+// Bad input of every kind against the real viewer, and the same input given
+// to the command line. Each case must give its exact text, leave the same
+// viewer working (a good Show and a step succeed right after) and leave every
+// file that was there as it was.
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -22,6 +23,7 @@
 #include "base/hextext.h"
 #include "testsupport/fakescreen.h"
 #include "testsupport/oscases.h"
+#include "testsupport/processrun.h"
 #include "testsupport/sanitizers.h"
 #include "testsupport/testfiles.h"
 #include "testsupport/tosimage.h"
@@ -98,11 +100,34 @@ std::string sparseFile(const TempDir& dir, const std::string& name, off_t size) 
     return path;
 }
 
+// The same bad input given to the command line, in an empty folder: each
+// command that shows a font fails with `told` on standard error and status 1,
+// prints nothing and writes nothing; so does scan, which reads the file
+// alone, where the file itself is refused.
+void expectCommandLineRefuses(const std::string& path, const FontKind& kind, const std::string& offsetText,
+                              bool fileRefused, const std::string& told) {
+    std::vector<std::string> font = {path, "--kind", std::string(kind.name)};
+    if (!offsetText.empty()) font.push_back("--offset=" + offsetText);
+    std::vector<std::vector<std::string>> commands = {{"sheet"}, {"extract", "--format", "psf"}, {"text"}};
+    for (auto& command : commands) command.insert(command.begin() + 1, font.begin(), font.end());
+    if (fileRefused) commands.push_back({"scan", path});
+    for (const auto& args : commands) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const TempDir work;
+        const testsupport::ProcessResult run = testsupport::runProcess(GLYPHOSCOPE_CLI, args, work.path());
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, told + "\n");
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(testsupport::filesIn(work.path()), std::vector<std::string>{});
+    }
+}
+
 // Each row starts from a good 8x8 display at 1A2, at scale 5, gives Show one
 // bad thing and checks what the user is told: a fixed message in the error
-// box or the text of the error that ends the command. Where a row says what
-// is kept, a refused Show keeps the display (offset, scale, matrices, sheet,
-// texts) and, as far as it got before the refusal, the kind and the data.
+// box or the text of the error that ends the command; the command line, given
+// the same, says the same. Where a row says what is kept, a refused Show
+// keeps the display (offset, scale, matrices, sheet, texts) and, as far as it
+// got before the refusal, the kind and the data.
 TEST_F(BadInput, ShowRefusesEveryBadFileAndTypedOffset) {
     const std::string emptyPath = dir.write("empty.bin", {});
     const std::string lockedPath = dir.write("locked.bin", image);
@@ -186,10 +211,14 @@ TEST_F(BadInput, ShowRefusesEveryBadFileAndTypedOffset) {
         screen.path = t.path;
         screen.item = t.item;
         screen.offsetBox = t.offsetBox;
+        const std::string told = t.message.empty() ? t.error : t.message;
         {
             Watchdog watchdog(60);
-            EXPECT_EQ(toldBy(screen, [&] { EXPECT_FALSE(viewer.ShowFont(screen.request())); }),
-                      t.message.empty() ? t.error : t.message);
+            EXPECT_EQ(toldBy(screen, [&] { EXPECT_FALSE(viewer.ShowFont(screen.request())); }), told);
+            if (t.item >= 0) {
+                const bool fileRefused = t.kept && t.kept->keeps != kHeightAndDataNew;
+                expectCommandLineRefuses(t.path, kFontKinds[size_t(t.item)], t.offsetBox, fileRefused, told);
+            }
         }
         if (lock >= 0) ::close(lock);
 

@@ -185,38 +185,18 @@ TEST_F(CliTest, ExtractWritesTheFontFileUnderTheSheetsName) {
     }
 }
 
+// Bad input, the same for every face, is in the bad-input suite, a target
+// that cannot be written in the bad-save suite; here what only the sheet
+// command has.
 TEST_F(CliTest, FailuresPrintTheTextAndWriteNothing) {
     const std::string plain = dir.write("plain.bin", testsupport::makeFiller(3000));
-    const std::string empty = dir.write("empty.bin", {});
-    const std::string missingFolder = (dir / "no" / "font.psf").string();
     struct Case {
         std::vector<std::string> args;
         std::string err;
     };
     const Case cases[] = {
-        {{"sheet", (dir / "missing.img").string(), "--kind", "8x8"}, "File not found"},
-        {{"scan", (dir / "missing.img").string()}, "File not found"},
-        {{"extract", (dir / "missing.img").string(), "--kind", "8x8", "--format", "psf"}, "File not found"},
-        {{"text", (dir / "missing.img").string(), "--kind", "8x8"}, "File not found"},
-        {{"sheet", dir.path().string(), "--kind", "8x8"}, "File not found"},
-        {{"sheet", plain, "--kind", "8x8"}, "Font signature not found. Please enter offset manually..."},
-        {{"extract", plain, "--kind", "8x8", "--format", "bdf"},
-         "Font signature not found. Please enter offset manually..."},
-        {{"sheet", plain, "--kind", "16x32"}, "Font 16\u00D732 exist in files for TOS 3.XX only"},
-        {{"text", plain, "--kind", "16x32"}, "Font 16\u00D732 exist in files for TOS 3.XX only"},
-        {{"sheet", plain, "--kind", "8x8", "--offset", "0x10"}, "Wrong HEX-value for offset"},
-        {{"extract", plain, "--kind", "8x8", "--offset", "0x10", "--format", "gem"}, "Wrong HEX-value for offset"},
-        {{"sheet", plain, "--kind", "8x8", "--offset", "80000000"}, "Range check error"},
-        {{"text", plain, "--kind", "8x8", "--offset", "80000000"}, "Range check error"},
-        {{"sheet", plain, "--kind", "8x8", "--offset", "7FFFFFF0"}, "Integer overflow"},
         {{"sheet", plain, "--kind", "8x8", "--offset", "0", "--scale", "20000000"}, "Integer overflow"},
         {{"sheet", plain, "--kind", "8x8", "--offset", "0", "--scale", "3000"}, "Out of memory"},
-        {{"sheet", empty, "--kind", "8x8"}, "Range check error"},
-        {{"scan", empty}, "Range check error"},
-        {{"sheet", imagePath, "--kind", "8x8", "--output", (dir / "no" / "such.png").string()},
-         "Cannot create file \"" + (dir / "no" / "such.png").string() + "\". No such file or directory"},
-        {{"extract", imagePath, "--kind", "8x8", "--format", "psf", "--output", missingFolder},
-         "Cannot create file \"" + missingFolder + "\". No such file or directory"},
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(::testing::PrintToString(t.args));
