@@ -7,7 +7,7 @@
 #include "benchdata.h"
 #include "export/pngwriter.h"
 #include "render/fontsheet.h"
-#include "tests/pngdecode.h"
+#include "testsupport/pngdecode.h"
 
 namespace glyph::bench {
 namespace {
@@ -22,7 +22,7 @@ void DeflateFiltered8x8Scale4(benchmark::State& state) {
     std::vector<uint8_t> png;
     writePng(sheet8x8Scale4(),
              [&png](const uint8_t* bytes, size_t size) { png.insert(png.end(), bytes, bytes + size); });
-    std::vector<uint8_t> lines = testing::decodePng(png).scanlines;
+    std::vector<uint8_t> lines = testsupport::decodePng(png).scanlines;
     std::vector<uint8_t> out(compressBound(static_cast<uLong>(lines.size())));
     for (auto _ : state) {
         z_stream z{};

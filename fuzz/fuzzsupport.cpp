@@ -1,17 +1,19 @@
 #include "fuzzsupport.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "base/errors.h"
+#include "testsupport/testfiles.h"
 
 namespace glyph::fuzz {
 
-void FuzzScreen::showMessage(const std::string& message) { requireProgramText(message); }
+void FuzzScreen::showMessage(const std::string& message) {
+    requireProgramText(message);
+    FakeScreen::showMessage(message);
+}
 
 void requireProgramText(const std::string& text) {
     if (isProgramText(text)) return;
@@ -19,26 +21,10 @@ void requireProgramText(const std::string& text) {
     std::abort();
 }
 
-namespace {
-
-struct ScratchFolder {
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "glyphoscope-fuzz-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
-        path = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    std::string path;
-};
-
-}  // namespace
-
 const std::string& scratchFolder() {
-    static const ScratchFolder folder;
-    return folder.path;
+    static const testsupport::TempDir folder;
+    static const std::string path = folder.path().string();
+    return path;
 }
 
 void writeFile(const std::string& path, const uint8_t* data, size_t size) {

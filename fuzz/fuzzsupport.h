@@ -1,30 +1,18 @@
 #pragma once
-// What the fuzz targets share: a screen that only remembers, the check that
-// a failure speaks one of the program's own texts, and a scratch folder.
+// What the fuzz targets share beyond the test support: a screen that checks
+// its messages, the check that a failure speaks one of the program's own
+// texts, and a scratch folder.
 
 #include <string>
 
-#include "viewer/viewer.h"
-#include "viewer/viewerscreen.h"
+#include "testsupport/fakescreen.h"
 
 namespace glyph::fuzz {
 
-// The window's controls and what the viewer shows in them.
-class FuzzScreen : public ViewerScreen {
+// The tests' screen, whose every message must be one of the program's fixed
+// messages.
+class FuzzScreen : public testsupport::FakeScreen {
 public:
-    std::string path;
-    int item = 1;
-    std::string offsetBox;
-
-    // What "Show font" hands the viewer from the controls.
-    ShowRequest request() const { return {path, fontKindAt(item), offsetBox}; }
-
-    void setOffsetText(const std::string& text) override { offsetBox = text; }
-    void setStatusText(StatusPanel, const std::string&) override {}
-    void showSheet(const Bitmap&) override {}
-    void scrollSheetHome() override {}
-    void showPreview(const Bitmap*) override {}
-    // Every message must be one of the program's fixed messages.
     void showMessage(const std::string& message) override;
 };
 

@@ -7,7 +7,7 @@
 #include "base/errors.h"
 #include "export/pngwriter.h"
 #include "fuzzsupport.h"
-#include "tests/pngdecode.h"
+#include "testsupport/pngdecode.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const SinkFailure&) {
         return 0;  // passed through, with nothing left behind (the leak check sees to that)
     }
-    const testing::DecodedPng png = testing::decodePng(file);
+    const testsupport::DecodedPng png = testsupport::decodePng(file);
     if (png.header.width != uint32_t(width) || png.header.height != uint32_t(height) ||
         !std::equal(png.pixels.begin(), png.pixels.end(), sheet.data(), sheet.data() + png.pixels.size()) ||
         png.pixels.size() != sheet.stride() * size_t(height))

@@ -12,12 +12,9 @@ if ! command -v clang++ >/dev/null || [ -z "$(clang++ -print-file-name=libclang_
     exit 1
 fi
 
-sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 # -O1 keeps the build quick and the reports' stacks whole.
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
-    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" -DGLYPHOSCOPE_BENCHMARKS=OFF \
-    -DCMAKE_CXX_FLAGS="$sanitizers" -DCMAKE_C_FLAGS="$sanitizers" \
-    -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" >/dev/null
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" -DGLYPHOSCOPE_BENCHMARKS=OFF -DGLYPHOSCOPE_SANITIZE=ON >/dev/null
 cmake --build build-sanitize -j2
 (
     cd build-sanitize
@@ -26,11 +23,12 @@ cmake --build build-sanitize -j2
 )
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLYPHOSCOPE_FUZZERS=ON \
-    -DGLYPHOSCOPE_TESTS=OFF -DGLYPHOSCOPE_WINDOW=OFF -DGLYPHOSCOPE_BENCHMARKS=OFF >/dev/null
-cmake --build build-fuzz -j2 --target fuzz_viewer fuzz_offsettext fuzz_pngwriter fuzz_find
+    -DGLYPHOSCOPE_SANITIZE=ON -DGLYPHOSCOPE_TESTS=OFF -DGLYPHOSCOPE_WINDOW=OFF -DGLYPHOSCOPE_BENCHMARKS=OFF >/dev/null
+cmake --build build-fuzz -j2 --target fuzzers
 
 findings=$(mktemp -d)
-for target in viewer offsettext pngwriter find; do
+for fuzzer in $(cat build-fuzz/fuzz/fuzzers.txt); do
+    target=${fuzzer#fuzz_}
     mkdir -p "$findings/$target/corpus"
     echo "Fuzzing $target for 60 s"
     # New inputs go to the temporary corpus named first; the shipped seeds

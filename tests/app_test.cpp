@@ -24,9 +24,8 @@
 #include "app/sheetarea.h"
 #include "app/splitter.h"
 #include "app/statusbar.h"
-#include "pngdecode.h"
-#include "testfiles.h"
-#include "tosimage.h"
+#include "testsupport/testfiles.h"
+#include "testsupport/tosimage.h"
 
 using namespace glyph;
 using namespace glyph::app;
@@ -80,14 +79,9 @@ struct Window {
     }
 };
 
-// An image with the 8x8 font at 1A2 and the 8x16 font after it.
-std::string writeImage(const testing::TempDir& dir) {
-    std::vector<uint8_t> image = testing::makeFiller(0x1A2);
-    for (const FontKind* kind : {&kFontKinds[1], &kFontKinds[2]}) {
-        std::vector<uint8_t> font = testing::makeFont(*kind, 21);
-        image.insert(image.end(), font.begin(), font.end());
-    }
-    return dir.write("tos.img", image);
+// An image with the 8x8 font at 1A2 and the 8x16 font right after it.
+std::string writeImage(const testsupport::TempDir& dir) {
+    return dir.write("tos.img", testsupport::makeImage({{1}, {2}}).bytes);
 }
 
 }  // namespace
@@ -121,7 +115,7 @@ private slots:
 // Settings the run might write land in a folder of its own, where
 // browsingKeepsNoSettings looks for them.
 void AppTest::initTestCase() {
-    static testing::TempDir config;
+    static testsupport::TempDir config;
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.path().string()));
 }
 
@@ -180,7 +174,7 @@ void AppTest::startsWithEverythingEmpty() {
 }
 
 void AppTest::showFontThroughTheButton() {
-    testing::TempDir dir;
+    testsupport::TempDir dir;
     Window w;
     w.typePath(writeImage(dir));
     w.click(w.show());
@@ -208,7 +202,7 @@ void AppTest::showFontThroughTheButton() {
 }
 
 void AppTest::pathAndListChangesReset() {
-    testing::TempDir dir;
+    testsupport::TempDir dir;
     Window w;
     const std::string image = writeImage(dir);
     w.typePath(image);
@@ -234,7 +228,7 @@ void AppTest::pathAndListChangesReset() {
 }
 
 void AppTest::errorBoxesAndTheGeneralErrorDisplay() {
-    testing::TempDir dir;
+    testsupport::TempDir dir;
     Window w;
     const QString appTitle = applicationTitle(QApplication::applicationFilePath());
 
@@ -326,7 +320,7 @@ void AppTest::focusOnlyByClickAndNoTabbing() {
 }
 
 void AppTest::keyPreviewUnderEachFocus() {
-    testing::TempDir dir;
+    testsupport::TempDir dir;
     Window w;
     const std::string image = writeImage(dir);
 
@@ -383,10 +377,9 @@ void AppTest::keyPreviewUnderEachFocus() {
 }
 
 void AppTest::keysSaveAndStepFromTheWindow() {
-    testing::TempDir dir;
-    testing::TempDir out;
-    const auto cwd = std::filesystem::current_path();
-    std::filesystem::current_path(out.path());
+    testsupport::TempDir dir;
+    testsupport::TempDir out;
+    const testsupport::CurrentDirectory here(out.path());
     Window w;
     const std::string image = writeImage(dir);
     // Filled and pressed from code, so no control takes the focus.
@@ -408,7 +401,7 @@ void AppTest::keysSaveAndStepFromTheWindow() {
     cli.start(GLYPHOSCOPE_CLI, {"sheet", QString::fromStdString(image), "--kind", "8x8", "--offset", "1A5"});
     QVERIFY(cli.waitForFinished());
     QCOMPARE(cli.readAllStandardOutput(), QByteArray("Saved as: font_8_001A5.png\n"));
-    QVERIFY(testing::readFile(out / "font_8_001A5.png") == testing::readFile(dir / "font_8_001A5.png"));
+    QVERIFY(testsupport::readFile(out / "font_8_001A5.png") == testsupport::readFile(dir / "font_8_001A5.png"));
 
     // A failing save leaves the panel as it was; Ctrl makes no difference.
     std::filesystem::permissions(out / "font_8_001A5.png", std::filesystem::perms::owner_read);
@@ -424,19 +417,17 @@ void AppTest::keysSaveAndStepFromTheWindow() {
     w.key(Qt::Key_F4);
     QVERIFY(std::filesystem::exists(out / "font_8_001A4.png"));
     QCOMPARE(w.path()->text(), QString::fromStdString(image));
-    std::filesystem::current_path(cwd);
 }
 
 // S saves under the sheet's name in the current folder. There, that name may
 // be the very file shown, a link to a file elsewhere, or a link to a device.
 void AppTest::savingSparesTheInputAndWhatIsNoFile() {
-    testing::TempDir out;
-    testing::TempDir elsewhere;
-    const auto cwd = std::filesystem::current_path();
-    std::filesystem::current_path(out.path());
+    testsupport::TempDir out;
+    testsupport::TempDir elsewhere;
+    const testsupport::CurrentDirectory here(out.path());
     const std::string input = writeImage(out);
     std::filesystem::rename(input, out / "font_8_001A2.png");
-    const std::vector<uint8_t> inputBytes = testing::readFile(out / "font_8_001A2.png");
+    const std::vector<uint8_t> inputBytes = testsupport::readFile(out / "font_8_001A2.png");
     const std::string real = elsewhere.write("real.png", {'o', 'l', 'd'});
     std::filesystem::create_symlink(real, out / "font_8_001A3.png");
     std::filesystem::create_symlink("/dev/null", out / "font_8_001A4.png");
@@ -450,14 +441,14 @@ void AppTest::savingSparesTheInputAndWhatIsNoFile() {
     QCOMPARE(w.messages.size(), size_t(1));
     QCOMPARE(w.messages[0].text, QString("Cannot create file \"%1\". It is the input file.")
                                      .arg(QString::fromStdString((out / "font_8_001A2.png").string())));
-    QVERIFY(testing::readFile(out / "font_8_001A2.png") == inputBytes);
+    QVERIFY(testsupport::readFile(out / "font_8_001A2.png") == inputBytes);
 
     w.key(Qt::Key_Right);
     w.key(Qt::Key_S);
     QCOMPARE(w.messages.size(), size_t(1));
     QCOMPARE(w.panel(1), QString("Saved as: font_8_001A3.png"));
     QVERIFY(std::filesystem::is_symlink(out / "font_8_001A3.png"));
-    QCOMPARE(testing::readFile(real).at(1), uint8_t('P'));
+    QCOMPARE(testsupport::readFile(real).at(1), uint8_t('P'));
 
     w.key(Qt::Key_Right);
     w.key(Qt::Key_S);
@@ -466,12 +457,11 @@ void AppTest::savingSparesTheInputAndWhatIsNoFile() {
                                      .arg(QString::fromStdString((out / "font_8_001A4.png").string())));
     QVERIFY(std::filesystem::is_symlink(out / "font_8_001A4.png"));
     QVERIFY(std::filesystem::is_character_file("/dev/null"));
-    QCOMPARE(testing::filesIn(out.path()).size(), size_t(3));
-    std::filesystem::current_path(cwd);
+    QCOMPARE(testsupport::filesIn(out.path()).size(), size_t(3));
 }
 
 void AppTest::pickingFillsThePreview() {
-    testing::TempDir dir;
+    testsupport::TempDir dir;
     Window w;
     w.typePath(writeImage(dir));
     struct Case {
@@ -536,7 +526,7 @@ void AppTest::splitterDragCollapseAndEscape() {
 }
 
 void AppTest::sheetAreaScrolling() {
-    testing::TempDir dir;
+    testsupport::TempDir dir;
     Window w;
     w.typePath(writeImage(dir));
     w.click(w.show());
@@ -585,10 +575,9 @@ void AppTest::sheetAreaScrolling() {
 // Typing a name or an offset types every character and does nothing else:
 // no save, no box, no zoom; before and after a display, in both boxes.
 void AppTest::typingInTextBoxesOnlyTypes() {
-    testing::TempDir dir;
-    testing::TempDir out;
-    const auto cwd = std::filesystem::current_path();
-    std::filesystem::current_path(out.path());
+    testsupport::TempDir dir;
+    testsupport::TempDir out;
+    const testsupport::CurrentDirectory here(out.path());
     Window w;
     const std::string image = writeImage(dir);
     const QString typed = "s-s+=_";  // as the test tool types them
@@ -625,7 +614,6 @@ void AppTest::typingInTextBoxesOnlyTypes() {
     w.key(Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(w.panel(1), QString("Saved as: font_8_001A2.png"));
     QVERIFY(w.offset()->text() == QString("001A2"));
-    std::filesystem::current_path(cwd);
 }
 
 // The key table's keys by the facts a press carries on several layouts.
@@ -671,7 +659,7 @@ void AppTest::keysAreNamedByTheirPlace() {
 // typed into the path box and shown with "Show font"; names that are not
 // UTF-8 are found again.
 void AppTest::filesFromOutside() {
-    testing::TempDir dir;
+    testsupport::TempDir dir;
     const std::string image = writeImage(dir);
     const std::string odd = (dir.path() / "t\xff\xfeos.img").string();
     std::filesystem::copy_file(image, odd);
@@ -733,7 +721,7 @@ void AppTest::browsingKeepsNoSettings() {
 
 // Run by its own test with QT_SCALE_FACTOR=1.5: controls grow, bitmaps do not.
 void AppTest::displayScaling() {
-    testing::TempDir dir;
+    testsupport::TempDir dir;
     Window w;
     const qreal ratio = w.form.devicePixelRatioF();
     if (qFuzzyCompare(ratio, 1.0)) QSKIP("runs at a display scaling other than 100 %");

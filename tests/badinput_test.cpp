@@ -1,11 +1,10 @@
-// Bad input of every kind against the real viewer. Each case must give its
-// exact text, leave the same viewer working (a good Show and a step succeed
-// right after) and leave every file that was there as it was.
+// Bad input of every kind against the real viewer, and the same input given
+// to the command line. Each case must give its exact text, leave the same
+// viewer working (a good Show and a step succeed right after) and leave every
+// file that was there as it was.
 
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/file.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,18 +13,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "base/errors.h"
 #include "base/hextext.h"
-#include "fakescreen.h"
-#include "oscases.h"
-#include "sanitizers.h"
-#include "testfiles.h"
+#include "testsupport/fakescreen.h"
+#include "testsupport/oscases.h"
+#include "testsupport/processrun.h"
+#include "testsupport/sanitizers.h"
+#include "testsupport/testfiles.h"
+#include "testsupport/tosimage.h"
 #include "viewer/fileloader.h"
 #include "viewer/keymap.h"
 #include "viewer/viewer.h"
@@ -35,28 +36,18 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
-using testing::FakeScreen;
-using testing::TempDir;
+using testsupport::FakeScreen;
+using testsupport::TempDir;
 
-using testing::bindSocket;
-using testing::inChild;
-using testing::kAddressSanitizer;
-using testing::snapshot;
-using testing::Watchdog;
+using testsupport::bindSocket;
+using testsupport::inChild;
+using testsupport::kAddressSanitizer;
+using testsupport::snapshot;
+using testsupport::Watchdog;
 
-// Filler, then an 8x8 font at 0x1A2: Show finds it by its signature.
-Bytes makeImage() {
-    Bytes image = testing::makeFiller(0x1A2);
-    const Bytes font = testing::makeFont(kFontKinds[1], 21);
-    image.insert(image.end(), font.begin(), font.end());
-    return image;
-}
-
-// What the user is told by a command: the text of the error that ended it,
-// or else the fixed message it put in the error box. Any other exception is
-// not caught, and fails the test.
-// What the user is told by `command`: its error or its last fixed message,
-// always one of the program's own texts.
+// What the user is told by `command`: the text of the error that ended it,
+// or else the last fixed message it put in the error box; always one of the
+// program's own texts. Any other exception is not caught, and fails the test.
 std::string toldBy(FakeScreen& screen, const std::function<void()>& command) {
     screen.messages.clear();
     std::string told;
@@ -89,77 +80,159 @@ protected:
         EXPECT_EQ(toldBy(screen, [&] { viewer.ChangeScale(+1); }), "");
         EXPECT_EQ(viewer.offset(), 0x1A3);
         EXPECT_EQ(screen.sheetWidth, 128 * 5);
-        EXPECT_EQ(viewer.symbols()[1][0][0], testing::pixelOf(image, kFontKinds[1], 0x1A3, 1, 0, 0));
+        EXPECT_EQ(viewer.symbols()[1][0][0], testsupport::pixelOf(image, kFontKinds[1], 0x1A3, 1, 0, 0));
     }
 
     TempDir dir;
     FakeScreen screen;
     Viewer viewer{screen};
-    Bytes image = makeImage();
+    // Filler, then an 8x8 font at 1A2: Show finds it by its signature.
+    Bytes image = testsupport::makeImage({{1}}).bytes;
     std::string imagePath = dir.write("tos.img", image);
 };
 
+// A sparse file of `size` bytes: a large file that takes no room.
+std::string sparseFile(const TempDir& dir, const std::string& name, off_t size) {
+    const std::string path = (dir / name).string();
+    const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0644);
+    EXPECT_EQ(::ftruncate(fd, size), 0);
+    ::close(fd);
+    return path;
+}
+
+// The same bad input given to the command line, in an empty folder: each
+// command that shows a font fails with `told` on standard error and status 1,
+// prints nothing and writes nothing; so does scan, which reads the file
+// alone, where the file itself is refused.
+void expectCommandLineRefuses(const std::string& path, const FontKind& kind, const std::string& offsetText,
+                              bool fileRefused, const std::string& told) {
+    std::vector<std::string> font = {path, "--kind", std::string(kind.name)};
+    if (!offsetText.empty()) font.push_back("--offset=" + offsetText);
+    std::vector<std::vector<std::string>> commands = {{"sheet"}, {"extract", "--format", "psf"}, {"text"}};
+    for (auto& command : commands) command.insert(command.begin() + 1, font.begin(), font.end());
+    if (fileRefused) commands.push_back({"scan", path});
+    for (const auto& args : commands) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const TempDir work;
+        const testsupport::ProcessResult run = testsupport::runProcess(GLYPHOSCOPE_CLI, args, work.path());
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, told + "\n");
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(testsupport::filesIn(work.path()), std::vector<std::string>{});
+    }
+}
+
+// Each row starts from a good 8x8 display at 1A2, at scale 5, gives Show one
+// bad thing and checks what the user is told: a fixed message in the error
+// box or the text of the error that ends the command; the command line, given
+// the same, says the same. Where a row says what is kept, a refused Show
+// keeps the display (offset, scale, matrices, sheet, texts) and, as far as it
+// got before the refusal, the kind and the data.
 TEST_F(BadInput, ShowRefusesEveryBadFileAndTypedOffset) {
     const std::string emptyPath = dir.write("empty.bin", {});
-    const std::string noFontPath = dir.write("nofont.bin", testing::makeFiller(3000));
-    const std::string sparsePath = (dir / "sparse2g.bin").string();
-    {
-        const int fd = ::open(sparsePath.c_str(), O_CREAT | O_WRONLY, 0644);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::ftruncate(fd, off_t{1} << 31), 0);
-        ::close(fd);
-    }
+    const std::string lockedPath = dir.write("locked.bin", image);
+    const std::string noFontPath = dir.write("nofont.bin", testsupport::makeFiller(5000));
+    const std::string sparsePath = sparseFile(dir, "sparse2g.bin", off_t{1} << 31);
     fs::create_directory(dir / "folder");
     fs::create_symlink(dir / "missing", dir / "dangling");
+    fs::create_symlink(dir / "folder", dir / "folderlink");
     fs::create_symlink(dir / "loop2", dir / "loop1");
     fs::create_symlink(dir / "loop1", dir / "loop2");
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
     const int socketFd = bindSocket(dir / "socket");
     ASSERT_GE(socketFd, 0);
 
+    enum Keeps { kAllKept, kHeightNew, kHeightAndDataNew };
+    struct Kept {
+        Keeps keeps;
+        size_t dataSize;  // the data's size afterwards
+    };
     struct Case {
         const char* what;
         std::string path;
         int item;
         std::string offsetBox;
-        std::string told;
+        std::string message;  // a fixed message, or
+        std::string error;    // the text of the error that ends the command
+        std::optional<Kept> kept;  // none where the rendering fails: the typed offset is taken
     };
     const std::string notFound = "File not found";
     const std::string wrongHex = "Wrong HEX-value for offset";
+    const Kept allKept{kAllKept, image.size()};
+    const Kept newData{kHeightAndDataNew, 5000};
     const Case cases[] = {
-        {"empty path", "", 1, "", notFound},
-        {"star", (dir / "*").string(), 1, "", notFound},
-        {"question mark", (dir / "tos.im?").string(), 1, "", notFound},
-        {"missing file", (dir / "absent.img").string(), 1, "", notFound},
-        {"directory", (dir / "folder").string(), 1, "", notFound},
-        {"dangling link", (dir / "dangling").string(), 1, "", notFound},
-        {"looping link", (dir / "loop1").string(), 1, "", notFound},
-        {"fifo", (dir / "fifo").string(), 1, "", notFound},
-        {"socket", (dir / "socket").string(), 1, "", notFound},
-        {"character device", "/dev/null", 1, "", notFound},
-        {"no kind chosen", imagePath, -1, "", "Choose font size"},
-        {"empty file", emptyPath, 1, "", "Range check error"},
-        {"2 GiB sparse file", sparsePath, 1, "", "Range check error"},
-        {"0x prefix", noFontPath, 1, "0x10", wrongHex},
-        {"minus sign", noFontPath, 1, "-1", wrongHex},
-        {"inner space", noFontPath, 1, "1 0", wrongHex},
-        {"not a digit", noFontPath, 1, "G", wrongHex},
-        {"past 32 bits", noFontPath, 1, "100000000", wrongHex},
-        {"no 8x8 signature", noFontPath, 1, "", "Font signature not found. Please enter offset manually..."},
-        {"no 16x32 signature", noFontPath, 3, "", "Font 16\u00D732 exist in files for TOS 3.XX only"},
-        {"negative typed offset", noFontPath, 1, "80000000", "Range check error"},
-        {"font past the 32-bit range", noFontPath, 1, "7FFFFFFF", "Integer overflow"},
+        {"empty path", "", 1, "", notFound, "", allKept},
+        {"missing file", (dir / "absent.img").string(), 1, "", notFound, "", allKept},
+        {"question mark", (dir / "tos.im?").string(), 1, "", notFound, "", allKept},
+        {"star", (dir / "*").string(), 1, "", notFound, "", allKept},
+        {"directory", (dir / "folder").string(), 1, "", notFound, "", allKept},
+        {"link to a directory", (dir / "folderlink").string(), 1, "", notFound, "", allKept},
+        {"dangling link", (dir / "dangling").string(), 1, "", notFound, "", allKept},
+        {"looping link", (dir / "loop1").string(), 1, "", notFound, "", allKept},
+        {"fifo", (dir / "fifo").string(), 1, "", notFound, "", allKept},
+        {"socket", (dir / "socket").string(), 1, "", notFound, "", allKept},
+        {"character device", "/dev/null", 1, "", notFound, "", allKept},
+        {"no kind chosen", imagePath, -1, "", "Choose font size", "", allKept},
+        {"empty file", emptyPath, 2, "", "", "Range check error", Kept{kHeightNew, 0}},
+        {"2 GiB sparse file", sparsePath, 1, "", "", "Range check error", Kept{kHeightNew, image.size()}},
+        {"locked by another", lockedPath, 2, "", "",
+         "Cannot open file \"" + lockedPath + "\". Resource temporarily unavailable", Kept{kHeightNew, image.size()}},
+        {"0x prefix", noFontPath, 0, "0x1A2", wrongHex, "", newData},
+        {"dollar", noFontPath, 0, "$1A2", wrongHex, "", newData},
+        {"suffix h", noFontPath, 0, "1A2h", wrongHex, "", newData},
+        {"minus sign", noFontPath, 0, "-5", wrongHex, "", newData},
+        {"inner space", noFontPath, 0, "1 2", wrongHex, "", newData},
+        {"not a digit", noFontPath, 1, "G", wrongHex, "", newData},
+        {"past 32 bits", noFontPath, 0, "100000000", wrongHex, "", newData},
+        {"no 16x32 signature", noFontPath, 3, "", "Font 16\u00D732 exist in files for TOS 3.XX only", "", newData},
+        {"no 8x16 signature", noFontPath, 2, "", "Font signature not found. Please enter offset manually...", "",
+         newData},
+        {"no 8x8 signature", noFontPath, 1, "", "Font signature not found. Please enter offset manually...", "",
+         newData},
+        {"negative typed offset", noFontPath, 1, "80000000", "", "Range check error", std::nullopt},
+        {"font past the 32-bit range", noFontPath, 1, "7FFFFFFF", "", "Integer overflow", std::nullopt},
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(t.what);
         expectViewerWorks();
+        screen = FakeScreen();
+        screen.path = imagePath;
+        ASSERT_TRUE(viewer.ShowFont(screen.request()));
+        viewer.ChangeScale(1);  // scale 5: Show would put it back to the kind's scale
+        const TFontSymbols symbolsBefore = viewer.symbols();
+        const int sheetsBefore = screen.sheetsShown;
         const auto before = snapshot(dir.path());
+
+        int lock = -1;
+        if (t.path == lockedPath) {
+            lock = ::open(lockedPath.c_str(), O_RDONLY);
+            ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+        }
         screen.path = t.path;
         screen.item = t.item;
         screen.offsetBox = t.offsetBox;
+        const std::string told = t.message.empty() ? t.error : t.message;
         {
             Watchdog watchdog(60);
-            EXPECT_EQ(toldBy(screen, [&] { viewer.ShowFont(screen.request()); }), t.told);
+            EXPECT_EQ(toldBy(screen, [&] { EXPECT_FALSE(viewer.ShowFont(screen.request())); }), told);
+            if (t.item >= 0) {
+                const bool fileRefused = t.kept && t.kept->keeps != kHeightAndDataNew;
+                expectCommandLineRefuses(t.path, kFontKinds[size_t(t.item)], t.offsetBox, fileRefused, told);
+            }
+        }
+        if (lock >= 0) ::close(lock);
+
+        EXPECT_EQ(screen.messages, t.message.empty() ? std::vector<std::string>{}
+                                                      : std::vector<std::string>{t.message});
+        if (t.kept) {
+            EXPECT_EQ(viewer.fontHeight(), t.kept->keeps == kAllKept ? 8 : kFontKinds[size_t(t.item)].height);
+            EXPECT_EQ(viewer.data().size(), t.kept->dataSize);
+            EXPECT_EQ(viewer.offset(), 0x1A2);
+            EXPECT_EQ(viewer.scale(), 5);
+            EXPECT_EQ(viewer.symbols(), symbolsBefore);
+            EXPECT_EQ(screen.sheetsShown, sheetsBefore);
+            EXPECT_EQ(screen.offsetBox, t.offsetBox);
+            EXPECT_EQ(screen.status[kOffsetPanel], "Offset: 0x001A2");
         }
         EXPECT_EQ(snapshot(dir.path()), before);
         expectViewerWorks();
@@ -217,7 +290,7 @@ TEST_F(BadInput, FileLockedByAnotherProcess) {
             if (t.told.empty()) {
                 EXPECT_EQ(viewer.data().size(), image.size());
             }
-            EXPECT_EQ(testing::readFile(imagePath), image);
+            EXPECT_EQ(testsupport::readFile(imagePath), image);
         }
         expectViewerWorks();
     }
@@ -237,7 +310,7 @@ TEST_F(BadInput, UnreadableFile) {
         return result + " " + std::to_string(childViewer.offset());
     });
     EXPECT_EQ(told, "Cannot open file \"" + secret + "\". Permission denied |  " + std::to_string(0x1A2));
-    EXPECT_EQ(testing::readFile(secret), image);
+    EXPECT_EQ(testsupport::readFile(secret), image);
 }
 
 // Loads `path` in a child that may map only a little more than it has: an
@@ -261,14 +334,6 @@ std::string loadUnderAddressLimit(const std::string& path) {
     });
 }
 
-std::string sparseFile(const TempDir& dir, const std::string& name, off_t size) {
-    const std::string path = (dir / name).string();
-    const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0644);
-    EXPECT_EQ(::ftruncate(fd, size), 0);
-    ::close(fd);
-    return path;
-}
-
 TEST_F(BadInput, TwoGibibyteFileIsRefusedBeforeAllocating) {
     EXPECT_EQ(loadUnderAddressLimit(sparseFile(dir, "2g.bin", off_t{1} << 31)), "Range check error");
 }
@@ -283,7 +348,7 @@ TEST_F(BadInput, AddressLimitStopsTheAllocationOfALargeFile) {
 // A file that is shorter than the size taken for it, as when it shrinks
 // between the size check and the reading, and a read the system fails.
 TEST_F(BadInput, ShortAndFailedReads) {
-    const Bytes bytes = testing::makeFiller(5000);
+    const Bytes bytes = testsupport::makeFiller(5000);
     const std::string path = dir.write("shrinking.bin", bytes);
     const int fd = ::open(path.c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
@@ -328,102 +393,12 @@ TEST_F(BadInput, LoaderRefusesWhatIsNotARegularFile) {
     ::close(socketFd);
 }
 
-TEST_F(BadInput, SaveRefusalsLeaveEveryFileAsItWas) {
-    fs::create_directory(dir / "folder");
-    fs::create_directory(dir / "closed");
-    const std::string closedTarget = dir.write("closed/kept.png", {4, 5, 6});
-    fs::permissions(dir / "closed", fs::perms(0555));
-    const std::string readOnlyTarget = dir.write("kept.png", {1, 2, 3});
-    fs::permissions(readOnlyTarget, fs::perms(0444));
-
-    struct Case {
-        const char* what;
-        std::string target;
-        std::string told;
-        bool asNobody;  // root writes into any folder
-    };
-    const Case cases[] = {
-        {"read-only file", readOnlyTarget, "Cannot create file \"" + readOnlyTarget + "\". Permission denied", false},
-        {"folder as target", (dir / "folder").string(),
-         "Cannot create file \"" + (dir / "folder").string() + "\". Is a directory", false},
-        {"missing folder", (dir / "absent" / "out.png").string(),
-         "Cannot create file \"" + (dir / "absent" / "out.png").string() + "\". No such file or directory", false},
-        {"read-only folder", closedTarget, "Cannot create file \"" + closedTarget + "\". Permission denied", true},
-        {"new file in a read-only folder", (dir / "closed" / "new.png").string(),
-         "Cannot create file \"" + (dir / "closed" / "new.png").string() + "\". Permission denied", true},
-    };
-    for (const Case& t : cases) {
-        SCOPED_TRACE(t.what);
-        const auto before = snapshot(dir.path());
-        // The child saves, then saves again where it may: the same viewer still works.
-        const std::string told = inChild(t.asNobody, [&] {
-            FakeScreen childScreen;
-            childScreen.path = imagePath;
-            Viewer childViewer(childScreen);
-            if (!childViewer.ShowFont(childScreen.request())) return std::string("<no sheet>");
-            std::string result = toldBy(childScreen, [&] { childViewer.SaveImageAs(t.target); });
-            const fs::path good =
-                fs::temp_directory_path() / ("glyphoscope-bad-" + std::to_string(::getpid()) + ".png");
-            result += " | " + toldBy(childScreen, [&] { childViewer.SaveImageAs(good.string()); });
-            result += fs::file_size(good) > 0 ? " saved" : " empty";
-            fs::remove(good);
-            return result;
-        });
-        EXPECT_EQ(told, t.told + " |  saved");
-        EXPECT_EQ(snapshot(dir.path()), before);
-    }
-
-    // Nothing on display yet.
-    FakeScreen freshScreen;
-    Viewer fresh(freshScreen);
-    EXPECT_EQ(toldBy(freshScreen, [&] { fresh.SaveImageAs((dir / "new.png").string()); }),
-              "The sheet is empty: there is nothing to save");
-    EXPECT_FALSE(fs::exists(dir / "new.png"));
-}
-
-// A small tmpfs of its own, in a mount namespace of its own: only root can
-// make one, and not in every container. The old sheet is replaced through a
-// temporary file, or rewritten in place when it has a second name.
-TEST_F(BadInput, FullDiskLeavesTheOldFileAndNoTemporaryFile) {
-    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
-    for (bool hardLinked : {false, true}) {
-        SCOPED_TRACE(hardLinked ? "hard-linked" : "one name");
-        const fs::path disk = dir / (hardLinked ? "linked" : "single");
-        fs::create_directory(disk);
-        const std::string told = inChild(false, [&]() -> std::string {
-            if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-                ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
-                return "<no mount> " + systemMessage(errno);
-            // The old sheet and a filler leave two of the sixteen pages free.
-            const std::string target = (disk / "font.png").string();
-            dir.write(fs::relative(target, dir.path()), Bytes(100, 7));
-            if (hardLinked) fs::create_hard_link(target, disk / "other.png");
-            dir.write(fs::relative(disk / "filler", dir.path()), Bytes(13 * 4096, 0));
-            const auto before = snapshot(disk);
-
-            FakeScreen childScreen;
-            childScreen.path = imagePath;
-            Viewer childViewer(childScreen);
-            if (!childViewer.ShowFont(childScreen.request())) return "<no sheet>";
-            std::string result = toldBy(childScreen, [&] { childViewer.SaveImageAs(target); });
-            result += snapshot(disk) == before ? " | kept" : " | changed";
-            fs::remove(disk / "filler");
-            result += " | " + toldBy(childScreen, [&] { childViewer.SaveImageAs(target); });
-            result += fs::file_size(target) > 100 ? " replaced" : " not replaced";
-            if (hardLinked) result += fs::equivalent(target, disk / "other.png") ? " linked" : " unlinked";
-            return result;
-        });
-        if (told.rfind("<no mount>", 0) == 0) GTEST_SKIP() << "cannot mount a tmpfs here: " << told;
-        EXPECT_EQ(told, std::string("Stream write error: No space left on device | kept |  replaced") +
-                            (hardLinked ? " linked" : ""));
-    }
-}
-
 // Every stepping key from offsets at both ends of the 32-bit range on an
 // 8x8 font, whose last byte lies 2047 bytes after its offset: the sum fails
 // before anything changes, and a sheet reaching past the range fails to draw.
+// Near 0 the offset stops at 0, from below as from above.
 TEST_F(BadInput, EveryKeyNearThe32BitLimits) {
-    const std::string small = dir.write("small.bin", testing::makeFiller(4096));
+    const std::string small = dir.write("small.bin", testsupport::makeFiller(4096));
     struct Case {
         int32_t start;
         int key;
@@ -433,6 +408,7 @@ TEST_F(BadInput, EveryKeyNearThe32BitLimits) {
     const std::string overflow = "Integer overflow";
     const std::string range = "Range check error";
     const Case cases[] = {
+        {0x7FFFFFFD, kVkUp, 0x7FFFFFFD, 4, overflow},
         {0x7FFFF800, kVkRight, 0x7FFFF801, 4, overflow},
         {0x7FFFF800, kVkLeft, 0x7FFFF7FF, 4, ""},
         {0x7FFFF800, kVkUp, 0x7FFFF805, 4, overflow},
@@ -458,6 +434,7 @@ TEST_F(BadInput, EveryKeyNearThe32BitLimits) {
         {INT32_MIN + 4, kVkLeft, 0, 4, ""},
         {INT32_MIN + 5, kVkDown, 0, 4, ""},
         {-1, kVkRight, 0, 4, ""},
+        {-3, kVkUp, 2, 4, ""},
         {-1, kVkOemPlus, -1, 5, range},
         {0, kVkLeft, 0, 4, ""},
         {3, kVkDown, 0, 4, ""},
@@ -471,9 +448,13 @@ TEST_F(BadInput, EveryKeyNearThe32BitLimits) {
         ASSERT_EQ(viewer.offset(), t.start);
         ASSERT_EQ(viewer.scale(), 4);
 
+        const std::string boxBefore = screen.offsetBox;
         EXPECT_EQ(toldBy(screen, [&] { EXPECT_TRUE(applyKey(viewer, t.key)); }), t.told);
         EXPECT_EQ(viewer.offset(), t.offsetAfter);
         EXPECT_EQ(viewer.scale(), t.scaleAfter);
+        if (!t.told.empty() && t.offsetAfter == t.start) {
+            EXPECT_EQ(screen.offsetBox, boxBefore);  // refused before the offset changed
+        }
         expectViewerWorks();
     }
 }

@@ -19,14 +19,19 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "base/errors.h"
-#include "fakescreen.h"
-#include "oscases.h"
-#include "processrun.h"
-#include "sanitizers.h"
-#include "testfiles.h"
+#include "export/atomicfile.h"
+#include "export/pngwriter.h"
+#include "testsupport/errorof.h"
+#include "testsupport/fakescreen.h"
+#include "testsupport/oscases.h"
+#include "testsupport/processrun.h"
+#include "testsupport/sanitizers.h"
+#include "testsupport/testfiles.h"
+#include "testsupport/tosimage.h"
 #include "viewer/viewer.h"
 
 namespace glyph {
@@ -34,22 +39,21 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
-using testing::TempDir;
+using testsupport::TempDir;
 
-// Filler, then an 8x8 font at 0x1A2.
-Bytes makeImage() {
-    Bytes image = testing::makeFiller(0x1A2);
-    const Bytes font = testing::makeFont(kFontKinds[1], 21);
-    image.insert(image.end(), font.begin(), font.end());
-    return image;
-}
+// Filler, then an 8x8 font at 1A2.
+Bytes makeImage() { return testsupport::makeImage({{1}}).bytes; }
 
 const Bytes kOldBytes = {'o', 'l', 'd'};
 
-enum class SaveWay { Window, Sheet, Extract };
+// The ways the program saves: the save function itself (what every way
+// below goes through), the window's save (the viewer's), and the command
+// line's sheet and extract.
+enum class SaveWay { Function, Window, Sheet, Extract };
 
 std::string nameOf(SaveWay way) {
     switch (way) {
+        case SaveWay::Function: return "the save function";
         case SaveWay::Window: return "the window's save";
         case SaveWay::Sheet: return "sheet";
         case SaveWay::Extract: return "extract";
@@ -63,7 +67,7 @@ Bytes magicOf(SaveWay way) {
 }
 
 bool holdsNewBytes(const fs::path& file, SaveWay way) {
-    const Bytes bytes = testing::readFile(file);
+    const Bytes bytes = testsupport::readFile(file);
     const Bytes magic = magicOf(way);
     return bytes.size() > magic.size() && std::equal(magic.begin(), magic.end(), bytes.begin());
 }
@@ -73,34 +77,92 @@ std::vector<std::string> commandLineOf(SaveWay way, const std::string& input, co
     return {"extract", input, "--kind", "8x8", "--format", "psf", "--output", target};
 }
 
-// Saves the 8x8 font of `input` as `target` and returns what the user was
-// told: "" when it saved and said so. The window's way runs the viewer in a
-// child process, the command line runs as a program; both as nobody when
-// `asNobody` and the test runs as root.
-std::string saveThrough(SaveWay way, const std::string& input, const std::string& target, bool asNobody) {
-    testing::Watchdog watchdog(120);  // a save that opened a FIFO would hang here
+// What a save told the user ("" when it saved and said so), and what more
+// the in-process ways show.
+struct SaveOutcome {
+    std::string told;
+    // The save function: whether it asked for the bytes, and the descriptors
+    // open before and after it.
+    bool produced = false;
+    size_t descriptorsBefore = 0, descriptorsAfter = 0;
+    // The window's save: whether the same viewer saves elsewhere right after.
+    bool savesAgain = false;
+};
+
+// The in-process ways run in a child process: their outcome comes back as
+// its text, the numbers first.
+std::string textOf(const SaveOutcome& outcome) {
+    return std::to_string(outcome.produced) + " " + std::to_string(outcome.descriptorsBefore) + " " +
+           std::to_string(outcome.descriptorsAfter) + " " + std::to_string(outcome.savesAgain) + " " + outcome.told;
+}
+
+SaveOutcome outcomeOf(const std::string& text) {
+    SaveOutcome outcome;
+    std::istringstream fields(text);
+    if (!(fields >> outcome.produced >> outcome.descriptorsBefore >> outcome.descriptorsAfter >> outcome.savesAgain))
+        return {"<no outcome> " + text};
+    fields.get();
+    std::getline(fields, outcome.told, '\0');
+    return outcome;
+}
+
+// Saves the 8x8 font of `input` (or, for the save function, a small sheet)
+// as `target`. The in-process ways run in a child process, the command line
+// runs as a program; all as nobody when `asNobody` and the test runs as root.
+SaveOutcome saveThrough(SaveWay way, const std::string& input, const std::string& target, bool asNobody) {
+    testsupport::Watchdog watchdog(120);  // a save that opened a FIFO would hang here
+    if (way == SaveWay::Function) {
+        return outcomeOf(testsupport::inChild(asNobody, [&] {
+            // The input is the file the save must not write, as in the viewer.
+            struct stat info {};
+            if (::stat(input.c_str(), &info) != 0) return std::string("<no input>");
+            const Bitmap sheet(8, 8);
+            SaveOutcome outcome;
+            outcome.descriptorsBefore = testsupport::openDescriptors();
+            try {
+                saveFileAtomically(
+                    target,
+                    [&](const ByteSink& sink) {
+                        outcome.produced = true;
+                        writePng(sheet, sink);
+                    },
+                    FileIdentity::of(info));
+            } catch (const GlyphError& error) {
+                outcome.told = error.what();
+            }
+            outcome.descriptorsAfter = testsupport::openDescriptors();
+            return textOf(outcome);
+        }));
+    }
     if (way == SaveWay::Window) {
-        return testing::inChild(asNobody, [&] {
-            testing::FakeScreen screen;
+        return outcomeOf(testsupport::inChild(asNobody, [&] {
+            testsupport::FakeScreen screen;
             screen.path = input;
             Viewer viewer(screen);
             if (!viewer.ShowFont(screen.request())) return std::string("<no sheet>");
+            SaveOutcome outcome;
             try {
                 viewer.SaveImageAs(target);
+                const std::string& panel = screen.status[kGlyphPanel];
+                if (panel != "Saved as: " + target) outcome.told = "<panel> " + panel;
             } catch (const GlyphError& error) {
-                return std::string(error.what());
+                outcome.told = error.what();
+                const fs::path good =
+                    fs::temp_directory_path() / ("glyphoscope-bad-" + std::to_string(::getpid()) + ".png");
+                outcome.savesAgain = testsupport::errorOf([&] { viewer.SaveImageAs(good.string()); }).empty() &&
+                                     fs::file_size(good) > 0;
+                fs::remove(good);
             }
-            const std::string& panel = screen.status[kGlyphPanel];
-            return panel == "Saved as: " + target ? std::string() : "<panel> " + panel;
-        });
+            return textOf(outcome);
+        }));
     }
-    const testing::ProcessResult run =
-        testing::runProcess(GLYPHOSCOPE_CLI, commandLineOf(way, input, target), fs::path(input).parent_path(),
-                            asNobody ? testing::BeforeExec(testing::nobodyWhenRoot) : testing::BeforeExec());
-    if (run.status == 0) return run.out == "Saved as: " + target + "\n" ? "" : "<out> " + run.out;
+    const testsupport::ProcessResult run =
+        testsupport::runProcess(GLYPHOSCOPE_CLI, commandLineOf(way, input, target), fs::path(input).parent_path(),
+                            asNobody ? testsupport::BeforeExec(testsupport::nobodyWhenRoot) : testsupport::BeforeExec());
+    if (run.status == 0) return {run.out == "Saved as: " + target + "\n" ? "" : "<out> " + run.out};
     if (run.status == 1 && run.out.empty() && !run.err.empty() && run.err.back() == '\n')
-        return run.err.substr(0, run.err.size() - 1);
-    return "<status " + std::to_string(run.status) + "> " + run.err;
+        return {run.err.substr(0, run.err.size() - 1)};
+    return {"<status " + std::to_string(run.status) + "> " + run.err};
 }
 
 // Who saves: root, or an ordinary user (nobody when the test runs as root,
@@ -112,7 +174,7 @@ struct Saver {
 };
 
 std::vector<Saver> saversHere() {
-    if (::geteuid() == 0) return {{true, 0, 0}, {false, testing::kNobody, testing::kNobody}};
+    if (::geteuid() == 0) return {{true, 0, 0}, {false, testsupport::kNobody, testsupport::kNobody}};
     return {{false, ::geteuid(), ::getegid()}};
 }
 
@@ -183,7 +245,7 @@ std::vector<TargetCase> targetCases() {
          kNotRegular, kNotRegular, {}, nothingMore},
         {"socket",
          [](const fs::path& folder, const Saver&) {
-             const int fd = testing::bindSocket(folder / "socket.png");
+             const int fd = testsupport::bindSocket(folder / "socket.png");
              EXPECT_GE(fd, 0);
              ::close(fd);  // the socket's node stays
              return (folder / "socket.png").string();
@@ -195,6 +257,9 @@ std::vector<TargetCase> targetCases() {
              return (folder / "sub.png").string();
          },
          "Is a directory", "Is a directory", {}, nothingMore},
+        {"file in a missing folder",
+         [](const fs::path& folder, const Saver&) { return (folder / "absent" / "out.png").string(); },
+         "No such file or directory", "No such file or directory", {}, nothingMore},
         {"link to a file: the file is replaced, the link stays",
          [](const fs::path& folder, const Saver& saver) {
              oldFile(folder / "real.png", saver.uid, saver.gid);
@@ -218,6 +283,13 @@ std::vector<TargetCase> targetCases() {
              return (folder / "dangling.png").string();
          },
          "No such file or directory", "No such file or directory", {}, nothingMore},
+        {"link loop",
+         [](const fs::path& folder, const Saver&) {
+             fs::create_symlink("loop2.png", folder / "loop1.png");
+             fs::create_symlink("loop1.png", folder / "loop2.png");
+             return (folder / "loop1.png").string();
+         },
+         "Too many levels of symbolic links", "Too many levels of symbolic links", {}, nothingMore},
         {"hard-linked file: written in place, both names keep it",
          [](const fs::path& folder, const Saver& saver) {
              oldFile(folder / "hard.png", saver.uid, saver.gid);
@@ -243,14 +315,14 @@ std::vector<TargetCase> targetCases() {
          }},
         {"another user's file: root keeps its owner, a user may not write it",
          [](const fs::path& folder, const Saver& saver) {
-             const uid_t other = saver.root ? testing::kNobody : 0;
+             const uid_t other = saver.root ? testsupport::kNobody : 0;
              return oldFile(folder / "theirs.png", other, other);
          },
          "", kDenied, {"theirs.png"},
          [](const fs::path& folder, const Saver&) {
              const struct stat info = statOf(folder / "theirs.png");
-             EXPECT_EQ(info.st_uid, testing::kNobody);
-             EXPECT_EQ(info.st_gid, testing::kNobody);
+             EXPECT_EQ(info.st_uid, testsupport::kNobody);
+             EXPECT_EQ(info.st_gid, testsupport::kNobody);
              EXPECT_EQ(info.st_mode & 07777, 0644u);
          },
          true},
@@ -274,6 +346,28 @@ std::vector<TargetCase> targetCases() {
          }},
         {"new file", [](const fs::path& folder, const Saver&) { return (folder / "new.png").string(); }, "", "",
          {"new.png"}, nothingMore},
+        {"new file in a folder that takes no new file: only root may",
+         [](const fs::path& folder, const Saver&) {
+             fs::create_directory(folder / "closed");
+             fs::permissions(folder / "closed", fs::perms(0555));
+             return (folder / "closed" / "new.png").string();
+         },
+         "", kDenied, {"closed/new.png"}, nothingMore},
+        {"another user's file in a folder that takes no new file: root keeps its owner, a user may not write it",
+         [](const fs::path& folder, const Saver& saver) {
+             const uid_t other = saver.root ? testsupport::kNobody : 0;
+             fs::create_directory(folder / "closed");
+             const std::string target = oldFile(folder / "closed" / "theirs.png", other, other);
+             fs::permissions(folder / "closed", fs::perms(0555));
+             return target;
+         },
+         "", kDenied, {"closed/theirs.png"},
+         [](const fs::path& folder, const Saver&) {
+             const struct stat info = statOf(folder / "closed" / "theirs.png");
+             EXPECT_EQ(info.st_uid, testsupport::kNobody);
+             EXPECT_EQ(info.st_mode & 07777, 0644u);
+         },
+         true},
         {"the input itself", [](const fs::path& folder, const Saver&) { return (folder / "tos.img").string(); },
          kInput, kInput, {}, nothingMore},
         {"a link to the input",
@@ -299,19 +393,28 @@ TEST(BadSave, EveryKindOfTargetThroughEveryWayOfSaving) {
     for (const Saver& saver : saversHere()) {
         for (const TargetCase& t : targetCases()) {
             if (t.needsRoot && ::geteuid() != 0) continue;
-            for (SaveWay way : {SaveWay::Window, SaveWay::Sheet, SaveWay::Extract}) {
+            for (SaveWay way : {SaveWay::Function, SaveWay::Window, SaveWay::Sheet, SaveWay::Extract}) {
                 SCOPED_TRACE(std::string(t.what) + ", " + nameOf(way) + (saver.root ? ", as root" : ", as a user"));
                 World world;
                 const std::string target = t.make(world.folder(), saver);
-                const auto before = testing::snapshot(world.folder());
+                const auto before = testsupport::snapshot(world.folder());
                 const std::string refused = saver.root ? t.refusedForRoot : t.refusedForUser;
 
-                const std::string told = saveThrough(way, world.input(), target, !saver.root);
+                const SaveOutcome outcome = saveThrough(way, world.input(), target, !saver.root);
+                const std::string& told = outcome.told;
 
-                const auto after = testing::snapshot(world.folder());
+                const auto after = testsupport::snapshot(world.folder());
                 if (!refused.empty()) {
                     EXPECT_EQ(told, "Cannot create file \"" + target + "\". " + refused);
                     EXPECT_EQ(after, before);
+                    if (way == SaveWay::Function) {
+                        // Refused before any byte is asked for, and nothing left open.
+                        EXPECT_FALSE(outcome.produced);
+                        EXPECT_EQ(outcome.descriptorsAfter, outcome.descriptorsBefore);
+                    }
+                    if (way == SaveWay::Window) {
+                        EXPECT_TRUE(outcome.savesAgain);  // the same viewer still saves
+                    }
                 } else {
                     EXPECT_EQ(told, "");
                     for (const auto& [entry, what] : after) {
@@ -326,9 +429,49 @@ TEST(BadSave, EveryKindOfTargetThroughEveryWayOfSaving) {
                     t.afterSave(world.folder(), saver);
                 }
                 EXPECT_TRUE(fs::is_character_file("/dev/null"));
-                EXPECT_EQ(testing::readFile(world.input()), makeImage());
+                EXPECT_EQ(testsupport::readFile(world.input()), makeImage());
             }
         }
+    }
+}
+
+// A small tmpfs of its own, in a mount namespace of its own: only root can
+// make one, and not in every container. The old sheet is replaced through a
+// temporary file, or rewritten in place when it has a second name.
+TEST(BadSave, FullDiskLeavesTheOldFileAndNoTemporaryFile) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+    TempDir dir;
+    const std::string imagePath = dir.write("tos.img", makeImage());
+    for (bool hardLinked : {false, true}) {
+        SCOPED_TRACE(hardLinked ? "hard-linked" : "one name");
+        const fs::path disk = dir / (hardLinked ? "linked" : "single");
+        fs::create_directory(disk);
+        const std::string told = testsupport::inChild(false, [&]() -> std::string {
+            if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
+                return "<no mount> " + systemMessage(errno);
+            // The old sheet and a filler leave two of the sixteen pages free.
+            const std::string target = (disk / "font.png").string();
+            dir.write(fs::relative(target, dir.path()), Bytes(100, 7));
+            if (hardLinked) fs::create_hard_link(target, disk / "other.png");
+            dir.write(fs::relative(disk / "filler", dir.path()), Bytes(13 * 4096, 0));
+            const auto before = testsupport::snapshot(disk);
+
+            testsupport::FakeScreen childScreen;
+            childScreen.path = imagePath;
+            Viewer childViewer(childScreen);
+            if (!childViewer.ShowFont(childScreen.request())) return "<no sheet>";
+            std::string result = testsupport::errorOf([&] { childViewer.SaveImageAs(target); });
+            result += testsupport::snapshot(disk) == before ? " | kept" : " | changed";
+            fs::remove(disk / "filler");
+            result += " | " + testsupport::errorOf([&] { childViewer.SaveImageAs(target); });
+            result += fs::file_size(target) > 100 ? " replaced" : " not replaced";
+            if (hardLinked) result += fs::equivalent(target, disk / "other.png") ? " linked" : " unlinked";
+            return result;
+        });
+        if (told.rfind("<no mount>", 0) == 0) GTEST_SKIP() << "cannot mount a tmpfs here: " << told;
+        EXPECT_EQ(told, std::string("Stream write error: No space left on device | kept |  replaced") +
+                            (hardLinked ? " linked" : ""));
     }
 }
 
@@ -370,7 +513,7 @@ void withoutProc() {
 // AddressSanitizer finds the stack through /proc: without it, it reports
 // errors that are not there as soon as an exception is thrown.
 bool canRunWithoutProc() {
-    return ::geteuid() == 0 && !testing::kAddressSanitizer && testing::inChild(false, [] {
+    return ::geteuid() == 0 && !testsupport::kAddressSanitizer && testsupport::inChild(false, [] {
                withoutProc();
                return std::string(::access("/proc/self/fd", F_OK) == 0 ? "still there" : "gone");
            }) == "gone";
@@ -394,8 +537,8 @@ protected:
     // the signals at their default action, as from a terminal, whatever this
     // test inherited (a background job ignores SIGINT), and a signal that
     // dumps core does not: the dump is not what is tested.
-    std::unique_ptr<testing::StartedProcess> startSave(const testing::BeforeExec& setUp = {}) {
-        return std::make_unique<testing::StartedProcess>(
+    std::unique_ptr<testsupport::StartedProcess> startSave(const testsupport::BeforeExec& setUp = {}) {
+        return std::make_unique<testsupport::StartedProcess>(
             GLYPHOSCOPE_CLI,
             std::vector<std::string>{"sheet", input, "--kind", "8x8", "--scale", kLargeScale, "--output", target},
             dir.path(), [setUp] {
@@ -429,14 +572,14 @@ TEST_F(SaveSignals, SignalMidSaveLeavesTheOldFileAndNoTemporaryFile) {
         if (t.namedTemporary && !namedPossible) continue;
         SCOPED_TRACE(std::string(strsignal(t.signal)) + (t.namedTemporary ? ", named temporary file" : ""));
         freshTarget();
-        const auto before = testing::snapshot(out);
-        auto save = startSave(t.namedTemporary ? testing::BeforeExec(withoutProc) : testing::BeforeExec());
+        const auto before = testsupport::snapshot(out);
+        auto save = startSave(t.namedTemporary ? testsupport::BeforeExec(withoutProc) : testsupport::BeforeExec());
         ASSERT_TRUE(waitForTemporaryFile(save->pid(), out, t.namedTemporary));
         ASSERT_EQ(::kill(save->pid(), t.signal), 0);
-        const testing::ProcessResult result = save->wait();
+        const testsupport::ProcessResult result = save->wait();
         EXPECT_EQ(result.signal, t.signal) << result.status << " " << result.err;
 
-        auto after = testing::snapshot(out);
+        auto after = testsupport::snapshot(out);
         if (t.signal == SIGKILL && t.namedTemporary) {
             // Nothing can clean up after SIGKILL: what it leaves is hidden,
             // and the next save of the same file removes it.
@@ -445,10 +588,10 @@ TEST_F(SaveSignals, SignalMidSaveLeavesTheOldFileAndNoTemporaryFile) {
             EXPECT_EQ(left.rfind(".font.png." + std::to_string(save->pid()) + ".", 0), 0u) << left;
             EXPECT_EQ(after.rbegin()->second, before.begin()->second);
 
-            testing::ProcessResult next = testing::runProcess(
+            testsupport::ProcessResult next = testsupport::runProcess(
                 GLYPHOSCOPE_CLI, {"sheet", input, "--kind", "8x8", "--output", target}, dir.path());
             EXPECT_EQ(next.status, 0) << next.err;
-            after = testing::snapshot(out);
+            after = testsupport::snapshot(out);
             EXPECT_EQ(after.size(), 1u);
             EXPECT_TRUE(holdsNewBytes(target, SaveWay::Sheet));
         } else {
@@ -465,17 +608,17 @@ TEST_F(SaveSignals, FileSizeLimitFailsTheSaveCleanly) {
         if (named && !namedPossible) continue;
         SCOPED_TRACE(named ? "named temporary file" : "unnamed temporary file");
         freshTarget();
-        const auto before = testing::snapshot(out);
+        const auto before = testsupport::snapshot(out);
         auto save = startSave([named] {
             if (named) withoutProc();
             const rlimit limit{64 * 1024, RLIM_INFINITY};
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
         });
-        const testing::ProcessResult result = save->wait();
+        const testsupport::ProcessResult result = save->wait();
         EXPECT_EQ(result.signal, 0);
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.err, "Stream write error: File too large\n");
-        EXPECT_EQ(testing::snapshot(out), before);
+        EXPECT_EQ(testsupport::snapshot(out), before);
     }
 }
 

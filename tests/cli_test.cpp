@@ -1,4 +1,6 @@
-// glyphoscope-cli run as a process, as a batch job would run it.
+// glyphoscope-cli run as a process, as a batch job would run it: each
+// command, the failures and wrong usage of all of them; and the --chars
+// RANGE syntax.
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -8,29 +10,36 @@
 
 #include <algorithm>
 #include <memory>
+#include <numeric>
+#include <regex>
+#include <sstream>
 
 #include "base/hextext.h"
+#include "cli/charrange.h"
+#include "export/fontformat.h"
 #include "font/signature.h"
-#include "pngdecode.h"
-#include "processrun.h"
 #include "render/fontsheet.h"
-#include "testfiles.h"
-#include "tosimage.h"
+#include "testsupport/fontfile.h"
+#include "testsupport/pngdecode.h"
+#include "testsupport/processrun.h"
+#include "testsupport/testfiles.h"
+#include "testsupport/tosimage.h"
 
 namespace glyph {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-using testing::TempDir;
+using testsupport::fontFileOf;
+using testsupport::TempDir;
 
 // Runs the program in `cwd` with `args`, capturing both output streams.
-testing::ProcessResult runCli(const std::filesystem::path& cwd, const std::vector<std::string>& args) {
-    return testing::runProcess(GLYPHOSCOPE_CLI, args, cwd);
+testsupport::ProcessResult runCli(const std::filesystem::path& cwd, const std::vector<std::string>& args) {
+    return testsupport::runProcess(GLYPHOSCOPE_CLI, args, cwd);
 }
 
-using testing::filesIn;
-using testing::Image;
-using testing::makeImage;
+using testsupport::filesIn;
+using testsupport::Image;
+using testsupport::makeImage;
 
 class CliTest : public ::testing::Test {
 protected:
@@ -52,16 +61,30 @@ TEST_F(CliTest, UsageErrorsExitWith2) {
         {"sheet", imagePath, "--kind", "8x8", "--scale", "0"},
         {"sheet", imagePath, "--kind", "8x8", "--scale", "2x"},
         {"sheet", imagePath, "--kind", "8x8", "--colour", "red"},
+        {"sheet", imagePath, "--kind", "8x8", "--format", "psf"},
+        {"extract", imagePath, "--kind", "8x8"},
+        {"extract", imagePath, "--format", "psf"},
+        {"extract", imagePath, "--kind", "8x8", "--format", "ttf"},
+        {"extract", imagePath, "--kind", "8x8", "--format", "psf", "--scale", "2"},
+        {"extract", imagePath, "--kind", "8x8", "--format", "psf", "--chars", "A"},
+        {"text", imagePath},
+        {"text", imagePath, "--kind", "8x8", "--output", "x.txt"},
+        {"text", imagePath, "--kind", "8x8", "--chars"},
+        {"text", imagePath, "--kind", "8x8", "--chars", "Z-A"},
     };
     for (const auto& args : wrong) {
-        testing::ProcessResult run = runCli(work.path(), args);
+        testsupport::ProcessResult run = runCli(work.path(), args);
         EXPECT_EQ(run.status, 2) << ::testing::PrintToString(args);
         EXPECT_NE(run.err.find("Usage: glyphoscope-cli"), std::string::npos);
         EXPECT_EQ(run.out, "");
     }
-    testing::ProcessResult help = runCli(work.path(), {"--help"});
+    EXPECT_EQ(filesIn(work.path()), std::vector<std::string>{});
+
+    testsupport::ProcessResult help = runCli(work.path(), {"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* part : {"scan FILE", "sheet FILE --kind KIND", "Examples:", "Exit status"})
+    for (const char* part : {"scan FILE", "sheet FILE --kind KIND", "Examples:", "Exit status",
+                             "extract FILE --kind KIND", "--format FORMAT", "psf", "bdf", "gem",
+                             "text FILE --kind KIND", "--chars RANGE", "0x41", "setfont"})
         EXPECT_NE(help.out.find(part), std::string::npos) << part;
 }
 
@@ -72,19 +95,19 @@ TEST_F(CliTest, ScanListsEveryMatchInOffsetOrder) {
     std::copy(sig8.begin(), sig8.end(), bytes.begin() + long(image.fontAt[3]) + 100);
     const std::string path = dir.write("overlap.img", bytes);
 
-    const std::vector<SignatureMatch> expected = testing::plainSignatureScan(bytes);
+    const std::vector<SignatureMatch> expected = testsupport::plainSignatureScan(bytes);
     ASSERT_GE(expected.size(), 5u);
     std::string lines;
     for (const SignatureMatch& match : expected)
         lines += std::string(kFontKinds[match.kind].name) + " " + offsetHex(match.offset) + "\n";
 
-    testing::ProcessResult run = runCli(work.path(), {"scan", path});
+    testsupport::ProcessResult run = runCli(work.path(), {"scan", path});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, lines);
     EXPECT_EQ(run.err, "");
     EXPECT_NE(run.out.find("8x8 001A2\n"), std::string::npos);
 
-    testing::ProcessResult none = runCli(work.path(), {"scan", dir.write("plain.bin", testing::makeFiller(4096))});
+    testsupport::ProcessResult none = runCli(work.path(), {"scan", dir.write("plain.bin", testsupport::makeFiller(4096))});
     EXPECT_EQ(none.status, 0);
     EXPECT_EQ(none.out, "");
 }
@@ -93,7 +116,7 @@ TEST_F(CliTest, ScanListsEveryMatchInOffsetOrder) {
 void expectPngShows(const std::filesystem::path& png, const Bytes& data, int height, int32_t offset, int scale) {
     TFontSymbols symbols;
     Bitmap sheet = DrawFont(fontKindOf(height), offset, scale, data, symbols);
-    testing::DecodedPng decoded = testing::decodePng(testing::readFile(png));
+    testsupport::DecodedPng decoded = testsupport::decodePng(testsupport::readFile(png));
     ASSERT_EQ(decoded.header.width, uint32_t(sheet.width()));
     ASSERT_EQ(decoded.header.height, uint32_t(sheet.height()));
     EXPECT_TRUE(std::equal(decoded.pixels.begin(), decoded.pixels.end(), sheet.data()));
@@ -120,7 +143,7 @@ TEST_F(CliTest, SheetWritesThePng) {
         SCOPED_TRACE(t.fileName);
         std::vector<std::string> args{"sheet", imagePath};
         args.insert(args.end(), t.options.begin(), t.options.end());
-        testing::ProcessResult run = runCli(work.path(), args);
+        testsupport::ProcessResult run = runCli(work.path(), args);
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out, "Saved as: " + t.fileName + "\n");
         EXPECT_EQ(run.err, "");
@@ -129,32 +152,55 @@ TEST_F(CliTest, SheetWritesThePng) {
     }
 }
 
+TEST_F(CliTest, ExtractWritesTheFontFileUnderTheSheetsName) {
+    struct Case {
+        std::vector<std::string> options;
+        std::string fileName;
+        size_t kind;
+        int32_t offset;
+        FontFormat format;
+    };
+    const auto at = [this](size_t kind) { return int32_t(image.fontAt[kind]); };
+    const Case cases[] = {
+        {{"--kind", "8x8", "--format", "psf"}, "font_8_001A2.psf", 1, 0x1A2, FontFormat::Psf},
+        {{"--kind=6x6", "--format=bdf"}, "font_6_" + offsetHex(at(0)) + ".bdf", 0, at(0),
+         FontFormat::Bdf},
+        {{"--format", "gem", "--kind", "8x16"}, "font_16_" + offsetHex(at(2)) + ".fnt", 2, at(2),
+         FontFormat::Gem},
+        {{"--kind", "16x32", "--format", "psf", "--output", "big.psf"}, "big.psf", 3, at(3), FontFormat::Psf},
+        {{"--kind", "8x8", "--offset", "1a3", "--format", "gem"}, "font_8_001A3.fnt", 1, 0x1A3, FontFormat::Gem},
+        {{"--kind", "6x6", "--offset", "FFFF0", "--format", "bdf"}, "font_6_FFFF0.bdf", 0, 0xFFFF0, FontFormat::Bdf},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.fileName);
+        std::vector<std::string> args{"extract", imagePath};
+        args.insert(args.end(), t.options.begin(), t.options.end());
+        const testsupport::ProcessResult run = runCli(work.path(), args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, "Saved as: " + t.fileName + "\n");
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(filesIn(work.path()), std::vector<std::string>{t.fileName});
+        EXPECT_EQ(testsupport::readFile(work / t.fileName), fontFileOf(image.bytes, kFontKinds[t.kind], t.offset, t.format));
+        std::filesystem::remove(work / t.fileName);
+    }
+}
+
+// Bad input, the same for every face, is in the bad-input suite, a target
+// that cannot be written in the bad-save suite; here what only the sheet
+// command has.
 TEST_F(CliTest, FailuresPrintTheTextAndWriteNothing) {
-    const std::string plain = dir.write("plain.bin", testing::makeFiller(3000));
-    const std::string empty = dir.write("empty.bin", {});
+    const std::string plain = dir.write("plain.bin", testsupport::makeFiller(3000));
     struct Case {
         std::vector<std::string> args;
         std::string err;
     };
     const Case cases[] = {
-        {{"sheet", (dir / "missing.img").string(), "--kind", "8x8"}, "File not found"},
-        {{"scan", (dir / "missing.img").string()}, "File not found"},
-        {{"sheet", dir.path().string(), "--kind", "8x8"}, "File not found"},
-        {{"sheet", plain, "--kind", "8x8"}, "Font signature not found. Please enter offset manually..."},
-        {{"sheet", plain, "--kind", "16x32"}, "Font 16\u00D732 exist in files for TOS 3.XX only"},
-        {{"sheet", plain, "--kind", "8x8", "--offset", "0x10"}, "Wrong HEX-value for offset"},
-        {{"sheet", plain, "--kind", "8x8", "--offset", "80000000"}, "Range check error"},
-        {{"sheet", plain, "--kind", "8x8", "--offset", "7FFFFFF0"}, "Integer overflow"},
         {{"sheet", plain, "--kind", "8x8", "--offset", "0", "--scale", "20000000"}, "Integer overflow"},
         {{"sheet", plain, "--kind", "8x8", "--offset", "0", "--scale", "3000"}, "Out of memory"},
-        {{"sheet", empty, "--kind", "8x8"}, "Range check error"},
-        {{"scan", empty}, "Range check error"},
-        {{"sheet", imagePath, "--kind", "8x8", "--output", (dir / "no" / "such.png").string()},
-         "Cannot create file \"" + (dir / "no" / "such.png").string() + "\". No such file or directory"},
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(::testing::PrintToString(t.args));
-        testing::ProcessResult run = runCli(work.path(), t.args);
+        testsupport::ProcessResult run = runCli(work.path(), t.args);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, t.err + "\n");
         EXPECT_EQ(run.out, "");
@@ -181,7 +227,7 @@ TEST_F(CliTest, OutputThatCannotBeWrittenFailsWithItsReason) {
     const std::string noSpace = "Stream write error: No space left on device\n";
     struct Case {
         std::vector<std::string> args;
-        testing::BeforeExec stdoutTo;
+        testsupport::BeforeExec stdoutTo;
         std::string err;
     };
     const Case cases[] = {
@@ -197,7 +243,7 @@ TEST_F(CliTest, OutputThatCannotBeWrittenFailsWithItsReason) {
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(::testing::PrintToString(t.args));
-        const testing::ProcessResult run = testing::runProcess(GLYPHOSCOPE_CLI, t.args, work.path(), t.stdoutTo);
+        const testsupport::ProcessResult run = testsupport::runProcess(GLYPHOSCOPE_CLI, t.args, work.path(), t.stdoutTo);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, t.err);
     }
@@ -209,7 +255,7 @@ TEST_F(CliTest, OutputThatCannotBeWrittenFailsWithItsReason) {
 TEST_F(CliTest, FileNamesArePrintedWithControlCharactersEscaped) {
     const std::string name = "a\nb\x1B[2J\xE9.png";
     const std::string shown = "a\\nb\\x1B[2J\\xE9.png";
-    testing::ProcessResult run = runCli(work.path(), {"sheet", imagePath, "--kind", "8x8", "--output", name});
+    testsupport::ProcessResult run = runCli(work.path(), {"sheet", imagePath, "--kind", "8x8", "--output", name});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "Saved as: " + shown + "\n");
     EXPECT_EQ(filesIn(work.path()), std::vector<std::string>{name});
@@ -238,21 +284,112 @@ TEST_F(CliTest, FileNamesArePrintedWithControlCharactersEscaped) {
 
 // Readers share the file: several runs reading it at once all succeed.
 TEST_F(CliTest, RunsReadingTheSameFileAtOnceAllSucceed) {
-    Bytes large = testing::makeFiller(16 << 20);
-    const Bytes font = testing::makeFont(kFontKinds[1], 3);
+    Bytes large = testsupport::makeFiller(16 << 20);
+    const Bytes font = testsupport::makeFont(kFontKinds[1], 3);
     std::copy(font.begin(), font.end(), large.begin() + 0x1000);
     const std::string path = dir.write("large.img", large);
     for (int round = 0; round < 3; ++round) {
-        std::vector<std::unique_ptr<testing::StartedProcess>> runs;
+        std::vector<std::unique_ptr<testsupport::StartedProcess>> runs;
         for (int i = 0; i < 4; ++i)
-            runs.push_back(std::make_unique<testing::StartedProcess>(GLYPHOSCOPE_CLI,
+            runs.push_back(std::make_unique<testsupport::StartedProcess>(GLYPHOSCOPE_CLI,
                                                                      std::vector<std::string>{"scan", path}, work.path()));
         for (auto& started : runs) {
-            const testing::ProcessResult run = started->wait();
+            const testsupport::ProcessResult run = started->wait();
             EXPECT_EQ(run.status, 0) << run.err;
             EXPECT_EQ(run.out, "8x8 01000\n");
         }
     }
+}
+
+// ------------------------------------------------------------ text
+
+// An 8x8 font whose A is drawn by hand and whose B is solid.
+Bytes fontWithKnownGlyphs() {
+    const FontKind& kind = kFontKinds[1];
+    Bytes font = testsupport::makeFont(kind, 5);
+    const uint8_t letterA[8] = {0x18, 0x3C, 0x66, 0x66, 0x7E, 0x66, 0x66, 0x00};
+    for (int row = 0; row < 8; ++row) {
+        font[size_t(row * kind.bytesPerRow + 'A')] = letterA[row];
+        font[size_t(row * kind.bytesPerRow + 'B')] = 0xFF;
+    }
+    return font;
+}
+
+TEST(TextCommand, DrawsTwoPixelRowsPerLineUnderTheCode) {
+    TempDir dir;
+    const std::string path = dir.write("font.bin", fontWithKnownGlyphs());
+    const testsupport::ProcessResult run = runCli(dir.path(), {"text", path, "--kind", "8x8", "--chars", "A-B"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out,
+              "41 A      42 B\n"
+              "  \u2584\u2588\u2588\u2584    \u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\n"
+              " \u2588\u2588  \u2588\u2588   \u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\n"
+              " \u2588\u2588\u2580\u2580\u2588\u2588   \u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\n"
+              " \u2580\u2580  \u2580\u2580   \u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\n");
+}
+
+// The heading lines of `text`: those that start with a code.
+std::vector<std::string> headings(const std::string& text) {
+    std::vector<std::string> found;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (std::regex_search(line, std::regex("^[0-9A-F]{2}( |$)"))) found.push_back(line);
+    return found;
+}
+
+TEST(TextCommand, FillsBandsOfEightyColumns) {
+    const Image image = makeImage();
+    TempDir dir;
+    const std::string path = dir.write("tos.img", image.bytes);
+    struct Case {
+        std::string kind, chars;
+        std::vector<std::string> headings;
+    };
+    const Case cases[] = {
+        // Six-pixel glyphs under four-column headings: ten to a band.
+        {"6x6", "0-10", {"00      01      02      03      04      05      06      07      08      09", "0A"}},
+        {"8x16", "0x7E-0x82", {"7E ~      7F        80 \u00C7      81 \u00FC      82 \u00E9"}},
+        {"16x32", "0x41,66,C-E",
+         {"41 A" + std::string(14, ' ') + "42 B" + std::string(14, ' ') + "43 C" + std::string(14, ' ') + "44 D",
+          "45 E"}},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.kind + " " + t.chars);
+        const testsupport::ProcessResult run = runCli(dir.path(), {"text", path, "--kind", t.kind, "--chars", t.chars});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(headings(run.out), t.headings);
+        std::istringstream lines(run.out);
+        size_t lineCount = 0;
+        for (std::string line; std::getline(lines, line);) ++lineCount;
+        const size_t bands = t.headings.size();
+        const size_t height = size_t(fontKindByName(t.kind)->height);
+        EXPECT_EQ(lineCount, bands * (1 + height / 2) + (bands - 1));  // a blank line between bands
+    }
+}
+
+TEST(CharRange, ReadsCodesCharactersAndRanges) {
+    std::vector<int> all(256);
+    std::iota(all.begin(), all.end(), 0);
+    const std::pair<std::string, std::vector<int>> accepted[] = {
+        {"65", {65}},
+        {"0x41", {65}},
+        {"0X4a", {74}},
+        {"A", {65}},
+        {"A-D", {65, 66, 67, 68}},
+        {"0x41-0x43,1,~", {1, 65, 66, 67, 126}},
+        {"70-72,71,0x46", {70, 71, 72}},
+        {"0-255", all},
+        {"255", {255}},
+        {"007", {7}},
+        {"0-2", {0, 1, 2}},  // digits are numbers, not characters
+        {"!-#", {33, 34, 35}},
+    };
+    for (const auto& [text, codes] : accepted) EXPECT_EQ(cli::parseCharRange(text), codes) << text;
+
+    for (const char* text : {"", ",", "65,", ",65", "256", "0x100", "-1", "-", "A-", "-A", "Z-A", "0x", "0xG",
+                             "AB", " ", "A B", "1.5", "65-66-67", "\u00E9", "--", "0x41-", "+5"})
+        EXPECT_EQ(cli::parseCharRange(text), std::nullopt) << text;
 }
 
 }  // namespace

@@ -2,16 +2,13 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -26,16 +23,20 @@
 #include "export/atomicfile.h"
 #include "export/pngwriter.h"
 #include "render/bitmap.h"
-#include "tests/pngdecode.h"
+#include "testsupport/oscases.h"
+#include "testsupport/pngdecode.h"
+#include "testsupport/testfiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-namespace png = glyph::testing;
+namespace testsupport = glyph::testsupport;
 using glyph::Bitmap;
 using glyph::ByteSink;
 using glyph::GlyphError;
 using glyph::kBlack;
+using testsupport::openDescriptors;
+using testsupport::readFile;
 using Bytes = std::vector<uint8_t>;
 
 constexpr size_t kIdatCapacity = 65535;
@@ -128,7 +129,7 @@ Bytes deflateWhole(Bytes input) {
     return out;
 }
 
-std::vector<size_t> idatSizes(const std::vector<png::PngChunk>& chunks) {
+std::vector<size_t> idatSizes(const std::vector<testsupport::PngChunk>& chunks) {
     std::vector<size_t> sizes;
     for (const auto& chunk : chunks)
         if (chunk.type == "IDAT") sizes.push_back(chunk.data.size());
@@ -148,7 +149,7 @@ class PngSheets : public ::testing::TestWithParam<SheetCase> {};
 
 TEST_P(PngSheets, DecodesToTheSheetWithSubOnEveryLine) {
     Bitmap sheet = GetParam().make();
-    png::DecodedPng decoded = png::decodePng(encode(sheet));
+    testsupport::DecodedPng decoded = testsupport::decodePng(encode(sheet));
 
     EXPECT_EQ(decoded.header.width, static_cast<uint32_t>(sheet.width()));
     EXPECT_EQ(decoded.header.height, static_cast<uint32_t>(sheet.height()));
@@ -158,7 +159,7 @@ TEST_P(PngSheets, DecodesToTheSheetWithSubOnEveryLine) {
 
 TEST_P(PngSheets, StreamIsPlainDeflateOfTheFilteredLinesInFullIdats) {
     Bitmap sheet = GetParam().make();
-    png::DecodedPng decoded = png::decodePng(encode(sheet));
+    testsupport::DecodedPng decoded = testsupport::decodePng(encode(sheet));
 
     ASSERT_GE(decoded.zlibStream.size(), 2u);
     EXPECT_EQ(decoded.zlibStream[0], 0x78);
@@ -200,7 +201,7 @@ TEST(PngLayout, SignatureHeaderChunkOrderAndEnd) {
     EXPECT_EQ(Bytes(file.begin() + 8, file.begin() + 33), ihdr);
     EXPECT_EQ(Bytes(file.end() - 12, file.end()), iend);
 
-    std::vector<png::PngChunk> chunks = png::readPngChunks(file);
+    std::vector<testsupport::PngChunk> chunks = testsupport::readPngChunks(file);
     ASSERT_GE(chunks.size(), 3u);
     EXPECT_EQ(chunks.front().type, "IHDR");
     for (size_t i = 1; i + 1 < chunks.size(); ++i)
@@ -209,7 +210,7 @@ TEST(PngLayout, SignatureHeaderChunkOrderAndEnd) {
 }
 
 TEST(PngLayout, LongStreamSplitsIntoFullIdatsAndARemainder) {
-    png::DecodedPng decoded = png::decodePng(encode(noise(1024, 660)));
+    testsupport::DecodedPng decoded = testsupport::decodePng(encode(noise(1024, 660)));
 
     // The picture is sized so that its stream needs exactly three chunks.
     size_t streamSize = decoded.zlibStream.size();
@@ -235,7 +236,7 @@ TEST_P(PngFilter, LinesAreSubFiltered) {
     for (size_t y = 0; y < c.rows.size(); ++y)
         std::copy(c.rows[y].begin(), c.rows[y].end(), sheet.row(static_cast<int32_t>(y)));
 
-    EXPECT_EQ(png::decodePng(encode(sheet)).scanlines, c.scanlines);
+    EXPECT_EQ(testsupport::decodePng(encode(sheet)).scanlines, c.scanlines);
 }
 
 constexpr uint8_t W = 0xFF;
@@ -288,7 +289,7 @@ TEST(PngWriterErrors, SinkExceptionPassesThrough) {
 TEST(PngDecoderSelfCheck, CorruptedChunkIsDetected) {
     Bytes file = encode(checkerboard(7, 3));
     file[8 + 25 + 8] ^= 0x01;  // first byte of the first IDAT's data
-    EXPECT_THROW(png::readPngChunks(file), std::runtime_error);
+    EXPECT_THROW(testsupport::readPngChunks(file), std::runtime_error);
 }
 
 // ---------------------------------------------------------------- atomic save
@@ -301,31 +302,8 @@ void writeFile(const std::string& path, const std::string& text) {
     ASSERT_TRUE(out.good()) << path;
 }
 
-Bytes readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in.good()) << path;
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 void save(const std::string& path, const Bytes& bytes) {
     glyph::saveFileAtomically(path, [&bytes](const ByteSink& sink) { sink(bytes.data(), bytes.size()); });
-}
-
-// A Unix socket's node at `path`; the socket itself is closed.
-void bindSocket(const std::string& path) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << path;
-    ::close(fd);
-}
-
-size_t openDescriptors() {
-    size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd"))
-        ++count;
-    return count;
 }
 
 std::string currentFolder() {
@@ -335,39 +313,14 @@ std::string currentFolder() {
 
 class AtomicSave : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = ::testing::TempDir() + "export_test.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-
-    void TearDown() override {
-        // Folders a test made read-only must be writable again to be removed.
-        std::error_code ignored;
-        for (const auto& entry : fs::recursive_directory_iterator(dir_, ignored))
-            if (entry.is_directory(ignored) && !entry.is_symlink(ignored))
-                fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(dir_, ignored);
-    }
-
     std::string path(const std::string& name) const { return dir_ + "/" + name; }
 
-    // Every file and folder below dir_ with its content, to show a failed
-    // save changed nothing and left no temporary file behind. Links and
-    // special files are recorded as what they are, never opened.
-    std::map<std::string, Bytes> snapshot() const {
-        std::map<std::string, Bytes> entries;
-        for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
-            std::string name = entry.path().string();
-            if (entry.is_symlink()) entries[name] = bytesOf("<link to " + fs::read_symlink(name).string() + ">");
-            else if (entry.is_directory()) entries[name] = bytesOf("<folder>");
-            else if (entry.is_regular_file()) entries[name] = readFile(name);
-            else entries[name] = bytesOf("<special>");
-        }
-        return entries;
-    }
+    // Every entry below the folder, to show a failed save changed nothing and
+    // left no temporary file behind.
+    std::map<std::string, std::string> snapshot() const { return testsupport::snapshot(dir.path()); }
 
-    std::string dir_;
+    testsupport::TempDir dir;
+    const std::string dir_ = dir.path().string();
 };
 
 TEST_F(AtomicSave, WritesEveryPieceInOrderWithTheUmaskMode) {
@@ -412,7 +365,7 @@ TEST_F(AtomicSave, SavedPngDecodesToTheSheet) {
     glyph::saveFileAtomically(path("font_8_001A2.png"),
                               [&sheet](const ByteSink& sink) { glyph::writePng(sheet, sink); });
 
-    EXPECT_EQ(png::decodePng(readFile(path("font_8_001A2.png"))).pixels, pixelsOf(sheet));
+    EXPECT_EQ(testsupport::decodePng(readFile(path("font_8_001A2.png"))).pixels, pixelsOf(sheet));
 }
 
 TEST_F(AtomicSave, RelativePathsResolveAgainstTheCurrentFolder) {
@@ -436,125 +389,6 @@ TEST_F(AtomicSave, RelativePathsResolveAgainstTheCurrentFolder) {
     EXPECT_EQ(message, "Cannot create file \"" + here + "/absent/out.bin\". No such file or directory");
     EXPECT_EQ(snapshot().size(), 3u);
 }
-
-struct RefusalCase {
-    const char* name;
-    // Prepares the folder below `dir` and returns the target.
-    std::function<std::string(const std::string& dir)> prepare;
-    const char* reason;
-    bool provokedOnlyWithoutRoot;
-    bool targetIsNeverWritten = false;  // the target is the file the save must not write
-};
-
-void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
-
-class AtomicSaveRefusal : public AtomicSave, public ::testing::WithParamInterface<RefusalCase> {};
-
-TEST_P(AtomicSaveRefusal, RefusesBeforeProducingAndChangesNothing) {
-    const RefusalCase& c = GetParam();
-    if (c.provokedOnlyWithoutRoot && ::geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
-    std::string target = c.prepare(dir_);
-    auto before = snapshot();
-    size_t descriptors = openDescriptors();
-
-    std::optional<glyph::FileIdentity> neverWritten;
-    struct stat info {};
-    if (c.targetIsNeverWritten && ::stat(target.c_str(), &info) == 0) neverWritten = glyph::FileIdentity::of(info);
-
-    bool produced = false;
-    std::string message;
-    try {
-        glyph::saveFileAtomically(
-            target,
-            [&produced](const ByteSink& sink) {
-                produced = true;
-                sink(reinterpret_cast<const uint8_t*>("new"), 3);
-            },
-            neverWritten);
-    } catch (const GlyphError& e) {
-        message = e.what();
-    }
-
-    EXPECT_EQ(message, "Cannot create file \"" + target + "\". " + c.reason);
-    EXPECT_FALSE(produced);
-    EXPECT_EQ(snapshot(), before);
-    EXPECT_EQ(openDescriptors(), descriptors);
-}
-
-INSTANTIATE_TEST_SUITE_P(Targets, AtomicSaveRefusal,
-                         ::testing::Values(RefusalCase{"ReadOnlyFile",
-                                                       [](const std::string& dir) {
-                                                           writeFile(dir + "/locked.png", "old");
-                                                           fs::permissions(dir + "/locked.png",
-                                                                           fs::perms(0444));
-                                                           return dir + "/locked.png";
-                                                       },
-                                                       "Permission denied", false},
-                                           RefusalCase{"Folder",
-                                                       [](const std::string& dir) {
-                                                           fs::create_directory(dir + "/folder");
-                                                           return dir + "/folder";
-                                                       },
-                                                       "Is a directory", false},
-                                           RefusalCase{
-                                               "MissingFolder",
-                                               [](const std::string& dir) { return dir + "/absent/out.png"; },
-                                               "No such file or directory", false},
-                                           RefusalCase{"NewFileInReadOnlyFolder",
-                                                       [](const std::string& dir) {
-                                                           fs::create_directory(dir + "/closed");
-                                                           fs::permissions(dir + "/closed", fs::perms(0555));
-                                                           return dir + "/closed/out.png";
-                                                       },
-                                                       "Permission denied", true},
-                                           RefusalCase{"Fifo",
-                                                       [](const std::string& dir) {
-                                                           ::mkfifo((dir + "/fifo.png").c_str(), 0666);
-                                                           return dir + "/fifo.png";
-                                                       },
-                                                       "Not a regular file", false},
-                                           RefusalCase{"Socket",
-                                                       [](const std::string& dir) {
-                                                           bindSocket(dir + "/socket.png");
-                                                           return dir + "/socket.png";
-                                                       },
-                                                       "Not a regular file", false},
-                                           RefusalCase{"CharacterDevice",
-                                                       [](const std::string&) { return std::string("/dev/null"); },
-                                                       "Not a regular file", false},
-                                           RefusalCase{"LinkToDevice",
-                                                       [](const std::string& dir) {
-                                                           fs::create_symlink("/dev/zero", dir + "/zero.png");
-                                                           return dir + "/zero.png";
-                                                       },
-                                                       "Not a regular file", false},
-                                           RefusalCase{"DanglingLink",
-                                                       [](const std::string& dir) {
-                                                           fs::create_symlink("absent.png", dir + "/dangling.png");
-                                                           return dir + "/dangling.png";
-                                                       },
-                                                       "No such file or directory", false},
-                                           RefusalCase{"LinkLoop",
-                                                       [](const std::string& dir) {
-                                                           fs::create_symlink("loop2.png", dir + "/loop1.png");
-                                                           fs::create_symlink("loop1.png", dir + "/loop2.png");
-                                                           return dir + "/loop1.png";
-                                                       },
-                                                       "Too many levels of symbolic links", false},
-                                           RefusalCase{"TheFileThatMustNotBeWritten",
-                                                       [](const std::string& dir) {
-                                                           writeFile(dir + "/input.img", "input");
-                                                           return dir + "/input.img";
-                                                       },
-                                                       "It is the input file", false, true},
-                                           RefusalCase{"LinkToTheFileThatMustNotBeWritten",
-                                                       [](const std::string& dir) {
-                                                           writeFile(dir + "/input.img", "input");
-                                                           fs::create_symlink("input.img", dir + "/input.png");
-                                                           return dir + "/input.png";
-                                                       },
-                                                       "It is the input file", false, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AtomicSave, ProducerExceptionLeavesTheFolderAsItWas) {
     writeFile(path("kept.bin"), "old");

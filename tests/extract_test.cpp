@@ -14,20 +14,20 @@
 #include "export/gemwriter.h"
 #include "export/psfwriter.h"
 #include "export/utf8.h"
-#include "extract_fontreaders.h"
-#include "processrun.h"
 #include "render/fontsheet.h"
-#include "testfiles.h"
+#include "testsupport/fontreaders.h"
+#include "testsupport/processrun.h"
+#include "testsupport/testfiles.h"
 
 namespace glyph {
 namespace {
 
-using testing::Bytes;
-using testing::TempDir;
+using testsupport::Bytes;
+using testsupport::TempDir;
 
 // The glyph matrices of a pseudo-random font of `kind`, as the sheet reads them.
 TFontSymbols drawnGlyphs(const FontKind& kind, uint32_t seed = 3) {
-    const Bytes font = testing::makeFont(kind, seed);
+    const Bytes font = testsupport::makeFont(kind, seed);
     TFontSymbols symbols;
     glyph::DrawFont(kind, 0, 1, font, symbols);
     return symbols;
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, EachKind, ::testing::Range(size_t{0}, kFontKinds
                          [](const auto& info) { return "Kind" + std::string(kFontKinds[info.param].name); });
 
 TEST_P(EachKind, PsfHoldsTheGlyphsAndTheAtariCharacters) {
-    const testing::PsfFont psf = testing::readPsf(psfOf(kind, symbols));
+    const testsupport::PsfFont psf = testsupport::readPsf(psfOf(kind, symbols));
     EXPECT_EQ(psf.magic, 0x864AB572u);
     EXPECT_EQ(psf.version, 0u);
     EXPECT_EQ(psf.headerSize, 32u);
@@ -165,7 +165,7 @@ TEST_P(EachKind, PsfHoldsTheGlyphsAndTheAtariCharacters) {
 }
 
 TEST_P(EachKind, BdfHoldsTheGlyphsInUnicode) {
-    const testing::BdfFont bdf = testing::readBdf(bdfOf(kind, symbols));
+    const testsupport::BdfFont bdf = testsupport::readBdf(bdfOf(kind, symbols));
     EXPECT_EQ(bdf.header.at("STARTFONT"), "2.1");
     EXPECT_TRUE(bdf.ended);
 
@@ -184,7 +184,7 @@ TEST_P(EachKind, BdfHoldsTheGlyphsInUnicode) {
     const long descent = std::stol(bdf.properties.at("FONT_DESCENT"));
     EXPECT_EQ(ascent + descent, height);
     EXPECT_GT(descent, 0);
-    EXPECT_EQ(testing::numbersOf(bdf.header.at("FONTBOUNDINGBOX")), (std::vector<long>{width, height, 0, -descent}));
+    EXPECT_EQ(testsupport::numbersOf(bdf.header.at("FONTBOUNDINGBOX")), (std::vector<long>{width, height, 0, -descent}));
     EXPECT_EQ(long(bdf.properties.size()), bdf.declaredProperties);
     EXPECT_EQ(bdf.properties.at("SPACING"), "\"C\"");
     EXPECT_EQ(bdf.properties.at("CHARSET_REGISTRY"), "\"ISO10646\"");
@@ -198,7 +198,7 @@ TEST_P(EachKind, BdfHoldsTheGlyphsInUnicode) {
     std::set<long> encodings;
     int differing = 0;
     for (size_t c = 0; c < 256; ++c) {
-        const testing::BdfGlyph& glyph = bdf.glyphs[c];
+        const testsupport::BdfGlyph& glyph = bdf.glyphs[c];
         SCOPED_TRACE(glyph.name);
         EXPECT_EQ(glyph.encoding, std::vector<long>{long(atariStUnicode()[c])});
         encodings.insert(glyph.encoding.at(0));
@@ -221,7 +221,7 @@ TEST_P(EachKind, BdfHoldsTheGlyphsInUnicode) {
 
 TEST_P(EachKind, GemHeaderAndFormFollowTheLayout) {
     const Bytes file = gemOf(kind, symbols);
-    const testing::GemFont gem = testing::readGem(file);
+    const testsupport::GemFont gem = testsupport::readGem(file);
     // Disk fonts keep the header in Intel byte order: face id 1, characters
     // 0 to 255, the offset table at 88.
     ASSERT_GE(file.size(), 88u);
@@ -280,22 +280,22 @@ TEST_P(EachKind, GemHeaderAndFormFollowTheLayout) {
 }
 
 TEST_P(EachKind, BdftopcfAndFontconfigTakeTheBdf) {
-    if (!testing::findProgram("bdftopcf")) GTEST_SKIP() << "bdftopcf is not installed (package xfonts-utils)";
+    if (!testsupport::findProgram("bdftopcf")) GTEST_SKIP() << "bdftopcf is not installed (package xfonts-utils)";
     const std::string bdf = dir.write("atari.bdf", [&] {
         const std::string text = bdfOf(kind, symbols);
         return Bytes(text.begin(), text.end());
     }());
-    const testing::ProcessResult converted =
-        testing::runProcess("bdftopcf", {"-o", (dir / "atari.pcf").string(), bdf});
+    const testsupport::ProcessResult converted =
+        testsupport::runProcess("bdftopcf", {"-o", (dir / "atari.pcf").string(), bdf});
     EXPECT_EQ(converted.status, 0) << converted.err;
     EXPECT_EQ(converted.err, "");
     ASSERT_TRUE(std::filesystem::exists(dir / "atari.pcf"));
 
-    if (!testing::findProgram("fc-query")) GTEST_SKIP() << "fc-query is not installed (package fontconfig)";
+    if (!testsupport::findProgram("fc-query")) GTEST_SKIP() << "fc-query is not installed (package fontconfig)";
     // FreeType reads the PCF: the font's size, its cell spacing and the
     // characters it covers, each an Atari code's Unicode value.
-    const testing::ProcessResult query =
-        testing::runProcess("fc-query", {"-f", "%{pixelsize} %{spacing}\\n%{charset}\\n", (dir / "atari.pcf").string()});
+    const testsupport::ProcessResult query =
+        testsupport::runProcess("fc-query", {"-f", "%{pixelsize} %{spacing}\\n%{charset}\\n", (dir / "atari.pcf").string()});
     ASSERT_EQ(query.status, 0) << query.err;
     std::istringstream lines(query.out);
     std::string sizes, charset;
@@ -317,7 +317,7 @@ TEST_P(EachKind, BdftopcfAndFontconfigTakeTheBdf) {
 // psfgettable's lines: "0x041<TAB>U+0041", the characters of one glyph
 // separated by spaces.
 std::vector<std::vector<char32_t>> psfgettable(const std::string& psfPath) {
-    const testing::ProcessResult run = testing::runProcess("psfgettable", {psfPath});
+    const testsupport::ProcessResult run = testsupport::runProcess("psfgettable", {psfPath});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     std::vector<std::vector<char32_t>> table(256);
@@ -337,7 +337,7 @@ std::vector<std::vector<char32_t>> psfgettable(const std::string& psfPath) {
 }
 
 TEST_P(EachKind, PsfgettableReadsTheUnicodeTable) {
-    if (!testing::findProgram("psfgettable")) GTEST_SKIP() << "psfgettable is not installed (package kbd)";
+    if (!testsupport::findProgram("psfgettable")) GTEST_SKIP() << "psfgettable is not installed (package kbd)";
     const std::vector<std::vector<char32_t>> table = psfgettable(dir.write("atari.psf", psfOf(kind, symbols)));
     for (size_t c = 0; c < 256; ++c)
         EXPECT_EQ(table[c], std::vector<char32_t>{atariStUnicode()[c]}) << "glyph " << c;
@@ -354,7 +354,7 @@ protected:
 };
 
 TEST_F(RepeatedCharacter, PsfGivesItToTheFirstGlyphOnly) {
-    const testing::PsfFont psf = testing::readPsf(psfOf(kind, symbols, map));
+    const testsupport::PsfFont psf = testsupport::readPsf(psfOf(kind, symbols, map));
     ASSERT_EQ(psf.unicode.size(), 256u);
     EXPECT_EQ(psf.unicode[0x41], std::vector<char32_t>{U'A'});
     EXPECT_EQ(psf.unicode[0x61], std::vector<char32_t>{});
@@ -362,7 +362,7 @@ TEST_F(RepeatedCharacter, PsfGivesItToTheFirstGlyphOnly) {
     EXPECT_EQ(psf.unicode[0x62], std::vector<char32_t>{U'b'});
     EXPECT_EQ(psf.pixel(0x61, 2, 5), symbols[0x61][2][5]);
 
-    if (!testing::findProgram("psfgettable")) GTEST_SKIP() << "psfgettable is not installed (package kbd)";
+    if (!testsupport::findProgram("psfgettable")) GTEST_SKIP() << "psfgettable is not installed (package kbd)";
     const auto table = psfgettable(dir.write("repeat.psf", psfOf(kind, symbols, map)));
     EXPECT_EQ(table[0x41], std::vector<char32_t>{U'A'});
     EXPECT_EQ(table[0x61], std::vector<char32_t>{});
@@ -371,17 +371,17 @@ TEST_F(RepeatedCharacter, PsfGivesItToTheFirstGlyphOnly) {
 
 TEST_F(RepeatedCharacter, BdfKeepsOnlyTheAtariCodeOfTheOthers) {
     const std::string text = bdfOf(kind, symbols, map);
-    const testing::BdfFont bdf = testing::readBdf(text);
+    const testsupport::BdfFont bdf = testsupport::readBdf(text);
     ASSERT_EQ(bdf.glyphs.size(), 256u);
     EXPECT_EQ(bdf.glyphs[0x41].encoding, (std::vector<long>{0x41}));
     EXPECT_EQ(bdf.glyphs[0x61].encoding, (std::vector<long>{-1, 0x61}));
     EXPECT_EQ(bdf.glyphs[0x10].encoding, (std::vector<long>{-1, 0x10}));
     std::set<std::string> names;
-    for (const testing::BdfGlyph& glyph : bdf.glyphs) names.insert(glyph.name);
+    for (const testsupport::BdfGlyph& glyph : bdf.glyphs) names.insert(glyph.name);
     EXPECT_EQ(names.size(), 256u);
 
-    if (!testing::findProgram("bdftopcf")) GTEST_SKIP() << "bdftopcf is not installed (package xfonts-utils)";
-    const testing::ProcessResult converted = testing::runProcess(
+    if (!testsupport::findProgram("bdftopcf")) GTEST_SKIP() << "bdftopcf is not installed (package xfonts-utils)";
+    const testsupport::ProcessResult converted = testsupport::runProcess(
         "bdftopcf", {"-o", (dir / "repeat.pcf").string(), dir.write("repeat.bdf", Bytes(text.begin(), text.end()))});
     EXPECT_EQ(converted.status, 0) << converted.err;
     EXPECT_EQ(converted.err, "");

@@ -9,18 +9,18 @@
 #include <fstream>
 #include <iterator>
 
-#include "processrun.h"
-#include "surroundings.h"
-#include "testfiles.h"
+#include "testsupport/processrun.h"
+#include "testsupport/surroundings.h"
+#include "testsupport/testfiles.h"
 
 namespace glyph {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-using testing::TempDir;
+using testsupport::TempDir;
 
-testing::ProcessResult runCli(const std::filesystem::path& cwd, const std::vector<std::string>& args) {
-    return testing::runProcess(GLYPHOSCOPE_CLI, args, cwd);
+testsupport::ProcessResult runCli(const std::filesystem::path& cwd, const std::vector<std::string>& args) {
+    return testsupport::runProcess(GLYPHOSCOPE_CLI, args, cwd);
 }
 
 Bytes shipped(const std::string& name) {
@@ -44,13 +44,13 @@ class FindCli : public ::testing::Test {
 protected:
     TempDir dir;
     // An 8x8 font by its look at 04001, an 8x16 signature at 04801 + 0x5000.
-    Bytes rom = concat({testing::m68kCode(0x4001), shipped("vga8.8x8"), testing::m68kCode(0x5000, 2),
-                        testing::makeFont(kFontKinds[2], 4), testing::m68kCode(0x100, 3)});
+    Bytes rom = concat({testsupport::m68kCode(0x4001), shipped("vga8.8x8"), testsupport::m68kCode(0x5000, 2),
+                        testsupport::makeFont(kFontKinds[2], 4), testsupport::m68kCode(0x100, 3)});
     std::string romPath = dir.write("rom.img", rom);
 };
 
 TEST_F(FindCli, OneFileOneLinePerFont) {
-    const testing::ProcessResult run = runCli(dir.path(), {"find", romPath});
+    const testsupport::ProcessResult run = runCli(dir.path(), {"find", romPath});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "8x8 04001 shape\n8x16 09801 signature\n");
     EXPECT_EQ(run.err, "");
@@ -58,8 +58,8 @@ TEST_F(FindCli, OneFileOneLinePerFont) {
 
 TEST_F(FindCli, SeveralFilesNameTheirLinesAndSurviveBadOnes) {
     const std::string empty = dir.write("empty.bin", {});
-    const std::string tiny = dir.write("tiny.bin", testing::noiseBytes(100));
-    const testing::ProcessResult run =
+    const std::string tiny = dir.write("tiny.bin", testsupport::noiseBytes(100));
+    const testsupport::ProcessResult run =
         runCli(dir.path(), {"find", romPath, "missing.bin", empty, dir.path().string(), tiny, romPath});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, romPath + ": 8x8 04001 shape\n" + romPath + ": 8x16 09801 signature\n" + romPath +
@@ -67,7 +67,7 @@ TEST_F(FindCli, SeveralFilesNameTheirLinesAndSurviveBadOnes) {
     EXPECT_EQ(run.err, "missing.bin: File not found\n" + empty + ": Range check error\n" + dir.path().string() +
                            ": File not found\n");
     // A short file alone is no failure.
-    const testing::ProcessResult shortRun = runCli(dir.path(), {"find", tiny});
+    const testsupport::ProcessResult shortRun = runCli(dir.path(), {"find", tiny});
     EXPECT_EQ(shortRun.status, 0);
     EXPECT_EQ(shortRun.out, "");
 }
@@ -76,17 +76,17 @@ TEST_F(FindCli, AFileThatCannotBeOpenedSaysWhy) {
     if (::geteuid() == 0) GTEST_SKIP() << "root reads any file";
     const std::string locked = dir.write("locked.bin", rom);
     std::filesystem::permissions(locked, std::filesystem::perms::none);
-    const testing::ProcessResult run = runCli(dir.path(), {"find", locked});
+    const testsupport::ProcessResult run = runCli(dir.path(), {"find", locked});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err.rfind("Cannot open file \"" + locked + "\". ", 0), 0u) << run.err;
 }
 
 TEST_F(FindCli, UsageWithoutFilesOrWithOptions) {
     for (const std::vector<std::string>& args : {std::vector<std::string>{"find"}, {"find", romPath, "--kind", "8x8"}}) {
-        const testing::ProcessResult run = runCli(dir.path(), args);
+        const testsupport::ProcessResult run = runCli(dir.path(), args);
         EXPECT_EQ(run.status, args.size() == 1 ? 2 : 1) << args.size();
     }
-    const testing::ProcessResult help = runCli(dir.path(), {"--help"});
+    const testsupport::ProcessResult help = runCli(dir.path(), {"--help"});
     EXPECT_NE(help.out.find("find FILE..."), std::string::npos);
 }
 
@@ -100,34 +100,34 @@ TEST_F(FindCli, MissingSignatureHintsAtTheOffsetsFindSees) {
          "Font signature not found. Please enter offset manually...\ntry --offset 04001\n"},
         {{"sheet", romPath, "--kind", "6x6"}, "Font signature not found. Please enter offset manually...\n"},
     };
-    const std::string tos3 = dir.write("tos3.img", concat({testing::englishText(0x2001), shipped("terminus32.16x32"),
-                                                           testing::englishText(0x100)}));
+    const std::string tos3 = dir.write("tos3.img", concat({testsupport::englishText(0x2001), shipped("terminus32.16x32"),
+                                                           testsupport::englishText(0x100)}));
     for (const Case& c : cases) {
-        const testing::ProcessResult run = runCli(dir.path(), c.args);
+        const testsupport::ProcessResult run = runCli(dir.path(), c.args);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, c.err);
     }
-    const testing::ProcessResult big = runCli(dir.path(), {"sheet", tos3, "--kind", "16x32"});
+    const testsupport::ProcessResult big = runCli(dir.path(), {"sheet", tos3, "--kind", "16x32"});
     EXPECT_EQ(big.status, 1);
     EXPECT_EQ(big.err, "Font 16\u00D732 exist in files for TOS 3.XX only\ntry --offset 02001\n");
     // Two fonts of the kind: both offsets.
-    const std::string two = dir.write("two.img", concat({rom, shipped("vga8.8x8"), testing::m68kCode(77)}));
-    const testing::ProcessResult run = runCli(dir.path(), {"extract", two, "--kind", "8x8", "--format", "psf"});
+    const std::string two = dir.write("two.img", concat({rom, shipped("vga8.8x8"), testsupport::m68kCode(77)}));
+    const testsupport::ProcessResult run = runCli(dir.path(), {"extract", two, "--kind", "8x8", "--format", "psf"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "Font signature not found. Please enter offset manually...\ntry --offset 04001 or --offset " +
                            hex5(rom.size()) + "\n");
     // The hint's offset works.
-    const testing::ProcessResult text = runCli(dir.path(), {"text", romPath, "--kind", "8x8", "--offset", "04001", "--chars", "A"});
+    const testsupport::ProcessResult text = runCli(dir.path(), {"text", romPath, "--kind", "8x8", "--offset", "04001", "--chars", "A"});
     EXPECT_EQ(text.status, 0);
 }
 
 TEST_F(FindCli, TheProgramsOwnGemFileIsFound) {
-    const testing::ProcessResult extracted =
+    const testsupport::ProcessResult extracted =
         runCli(dir.path(), {"extract", romPath, "--kind", "8x8", "--offset", "4001", "--format", "gem", "--output", "font.fnt"});
     ASSERT_EQ(extracted.status, 0) << extracted.err;
-    const std::string inside = dir.write("inside.bin", concat({testing::englishText(0x123), testing::readFile(dir / "font.fnt"),
-                                                               testing::englishText(0x50)}));
-    const testing::ProcessResult run = runCli(dir.path(), {"find", "font.fnt", inside});
+    const std::string inside = dir.write("inside.bin", concat({testsupport::englishText(0x123), testsupport::readFile(dir / "font.fnt"),
+                                                               testsupport::englishText(0x50)}));
+    const testsupport::ProcessResult run = runCli(dir.path(), {"find", "font.fnt", inside});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out,
               "font.fnt: gem 00000 header \"Atari 8x8 system font\" 9pt 8x8 00-FF data 0025A\n"

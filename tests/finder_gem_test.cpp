@@ -8,28 +8,28 @@
 #include "export/gemwriter.h"
 #include "finder/gemheader.h"
 #include "finder/rombase.h"
-#include "gembuilder.h"
-#include "testfiles.h"
+#include "testsupport/gembuilder.h"
+#include "testsupport/testfiles.h"
 
 namespace glyph {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-using testing::buildGem;
-using testing::GemBuild;
+using testsupport::buildGem;
+using testsupport::GemBuild;
 
 TFontSymbols symbolsOf(const FontKind& kind, const Bytes& font) {
     TFontSymbols symbols(256, TCharMatrix(size_t(kind.height), std::vector<uint8_t>(size_t(kind.width))));
     for (int c = 0; c < 256; ++c)
         for (int r = 0; r < kind.height; ++r)
             for (int x = 0; x < kind.width; ++x)
-                symbols[size_t(c)][size_t(r)][size_t(x)] = uint8_t(testing::pixelOf(font, kind, 0, c, r, x));
+                symbols[size_t(c)][size_t(r)][size_t(x)] = uint8_t(testsupport::pixelOf(font, kind, 0, c, r, x));
     return symbols;
 }
 
 Bytes gemWrittenByTheProgram(const FontKind& kind) {
     Bytes file;
-    writeGemFont(kind, symbolsOf(kind, testing::makeFont(kind, 5)),
+    writeGemFont(kind, symbolsOf(kind, testsupport::makeFont(kind, 5)),
                  [&](const uint8_t* data, size_t size) { file.insert(file.end(), data, data + size); });
     return file;
 }
@@ -96,10 +96,10 @@ TEST(GemHeader, HandMadeFilesInBothByteOrders) {
     for (const HandMadeCase& c : cases) {
         SCOPED_TRACE(c.what);
         // Planted at an odd offset among other bytes: the pointers count from the header.
-        Bytes file = testing::makeFiller(333);
+        Bytes file = testsupport::makeFiller(333);
         const Bytes gem = buildGem(c.build);
         file.insert(file.end(), gem.begin(), gem.end());
-        const Bytes after = testing::makeFiller(50, 3);
+        const Bytes after = testsupport::makeFiller(50, 3);
         file.insert(file.end(), after.begin(), after.end());
 
         std::optional<GemFontHeader> found = headerAt(file, 333);
@@ -120,7 +120,7 @@ TEST(GemHeader, HandMadeFilesInBothByteOrders) {
 
 TEST(GemHeader, RomImagesPointWithAbsoluteAddresses) {
     const uint32_t base = 0x00E00000;
-    Bytes rom = testing::romHeader(base, 0x301);  // odd length: the headers follow at odd offsets too
+    Bytes rom = testsupport::romHeader(base, 0x301);  // odd length: the headers follow at odd offsets too
     std::vector<std::pair<size_t, const FontKind*>> planted;
     for (size_t k : {size_t{0}, size_t{1}, size_t{2}}) {
         GemBuild b;
@@ -164,11 +164,11 @@ TEST(GemHeader, InconsistentHeadersAreNotHeaders) {
     const Bytes good = buildGem(GemBuild{});
     ASSERT_TRUE(headerAt(good, 0));
     using Change = std::function<void(Bytes&)>;
-    auto set16 = [](size_t at, uint32_t v) { return Change([=](Bytes& b) { testing::put16(b, at, v, false); }); };
-    auto set32 = [](size_t at, uint32_t v) { return Change([=](Bytes& b) { testing::put32(b, at, v, false); }); };
+    auto set16 = [](size_t at, uint32_t v) { return Change([=](Bytes& b) { testsupport::put16(b, at, v, false); }); };
+    auto set32 = [](size_t at, uint32_t v) { return Change([=](Bytes& b) { testsupport::put32(b, at, v, false); }); };
     const std::vector<std::pair<const char*, Change>> changes = {
         {"last character 256", set16(38, 256)},
-        {"first after last", [](Bytes& b) { testing::put16(b, 36, 200, false), testing::put16(b, 38, 100, false); }},
+        {"first after last", [](Bytes& b) { testsupport::put16(b, 36, 200, false), testsupport::put16(b, 38, 100, false); }},
         {"form height 0", set16(82, 0)},
         {"form height 513", set16(82, 513)},
         {"form width 0", set16(80, 0)},
@@ -179,17 +179,17 @@ TEST(GemHeader, InconsistentHeadersAreNotHeaders) {
         {"offset table past the end", set32(72, uint32_t(good.size()) - 100)},
         {"offset table falls", set16(88 + 2 * 100, 1)},
         {"a character wider than the widest", [](Bytes& b) {
-             for (size_t c = 101; c <= 256; ++c) testing::put16(b, 88 + 2 * c, uint32_t(c * 8 + 1), false);
+             for (size_t c = 101; c <= 256; ++c) testsupport::put16(b, 88 + 2 * c, uint32_t(c * 8 + 1), false);
          }},
         {"offset table past the form", set16(88 + 2 * 256, 8 * 256 + 1)},
         {"offset table not from 0", [](Bytes& b) {
-             for (size_t c = 0; c <= 256; ++c) testing::put16(b, 88 + 2 * c, uint32_t(c * 7 + 8), false);
+             for (size_t c = 0; c <= 256; ++c) testsupport::put16(b, 88 + 2 * c, uint32_t(c * 7 + 8), false);
          }},
         {"form far wider than the characters", set16(80, 256 + 18)},
         {"ascent above the top line", set16(42, 7)},
         {"small letters above the capitals", set16(44, 6)},
         {"all characters empty", [](Bytes& b) {
-             for (size_t c = 0; c <= 256; ++c) testing::put16(b, 88 + 2 * c, 0, false);
+             for (size_t c = 0; c <= 256; ++c) testsupport::put16(b, 88 + 2 * c, 0, false);
          }},
     };
     for (const auto& [what, change] : changes) {
@@ -216,7 +216,7 @@ TEST(GemHeader, AFormPastTheEndLeavesTheDataUnknown) {
 TEST(GemHeader, StrayWordsMakeNoHeader) {
     // Pseudo-random bytes with the cheap test passed at every position:
     // the zero high bytes alone are no header.
-    Bytes noise = testing::makeFiller(1 << 16, 9);
+    Bytes noise = testsupport::makeFiller(1 << 16, 9);
     for (size_t at = 0; at + 88 <= noise.size(); at += 97) {
         noise[at + 37] = noise[at + 39] = noise[at + 83] = 0;
         noise[at + 82] = uint8_t(1 + at % 200);

@@ -14,9 +14,9 @@
 #include "finder/fontfinder.h"
 #include "finder/prefilter.h"
 #include "finder/shapescore.h"
-#include "gembuilder.h"
-#include "surroundings.h"
-#include "testfiles.h"
+#include "testsupport/gembuilder.h"
+#include "testsupport/surroundings.h"
+#include "testsupport/testfiles.h"
 
 namespace glyph {
 namespace {
@@ -70,14 +70,14 @@ private:
 Bytes withPicturesChanged(Bytes font, const FontKind& kind) {
     uint32_t seed = 77;
     for (int r = 0; r < kind.height; ++r)
-        for (int b = 0; b < 32 * kind.width / 8; ++b) font[size_t(r * kind.bytesPerRow + b)] = uint8_t(testing::nextValue(seed));
+        for (int b = 0; b < 32 * kind.width / 8; ++b) font[size_t(r * kind.bytesPerRow + b)] = uint8_t(testsupport::nextValue(seed));
     return font;
 }
 
-using testing::deflated;
-using testing::englishText;
-using testing::m68kCode;
-using testing::noiseBytes;
+using testsupport::deflated;
+using testsupport::englishText;
+using testsupport::m68kCode;
+using testsupport::noiseBytes;
 
 struct PlantedCase {
     const char* what;
@@ -150,9 +150,9 @@ TEST(FindPlanted, EveryFontAtItsOffsetAndNothingElse) {
          [&] {
              return Image()
                  .add(m68kCode(0x301))
-                 .add(testing::glyphAfterGlyph(vga16, k8x16))
-                 .add(testing::glyphAfterGlyph(vga8, k8x8))
-                 .add(testing::glyphAfterGlyph(terminus32, k16x32))
+                 .add(testsupport::glyphAfterGlyph(vga16, k8x16))
+                 .add(testsupport::glyphAfterGlyph(vga8, k8x8))
+                 .add(testsupport::glyphAfterGlyph(terminus32, k16x32))
                  .add(englishText(1000));
          }},
         {"a signature at the font's start is its line",
@@ -163,7 +163,7 @@ TEST(FindPlanted, EveryFontAtItsOffsetAndNothingElse) {
              return Image().add(m68kCode(0x3001)).font(signed8, k8x8, "signature").add(m68kCode(100));
          }},
         {"a signature before glyphs that are no font",
-         [&] { return Image().add(englishText(0x201)).font(testing::makeFont(k8x16, 3), k8x16, "signature").add(englishText(99)); }},
+         [&] { return Image().add(englishText(0x201)).font(testsupport::makeFont(k8x16, 3), k8x16, "signature").add(englishText(99)); }},
         {"the pieces the file is read in do not split a font",
          [&] {
              Image image;
@@ -186,13 +186,13 @@ TEST(FindSignatures, EverywhereAPlainSearchFindsThem) {
     Bytes bytes = noiseBytes((2 << 20) + 777);
     uint32_t seed = 4;
     std::vector<size_t> places = {0, (1 << 20) - 3, (1 << 20) - 40, (2 << 20) - 1, bytes.size() - 64, bytes.size() - 4};
-    for (int i = 0; i < 300; ++i) places.push_back(testing::nextValue(seed) % (bytes.size() - 64));
+    for (int i = 0; i < 300; ++i) places.push_back(testsupport::nextValue(seed) % (bytes.size() - 64));
     for (size_t i = 0; i < places.size(); ++i) {
         const Bytes signature = GetSignatureBySize(kFontKinds[i % 4].height);
         if (places[i] + signature.size() <= bytes.size()) std::copy(signature.begin(), signature.end(), bytes.begin() + long(places[i]));
     }
     Lines expected;
-    for (const SignatureMatch& m : testing::plainSignatureScan(bytes))
+    for (const SignatureMatch& m : testsupport::plainSignatureScan(bytes))
         expected.push_back(std::string(kFontKinds[m.kind].name) + " " + longOffsetHex(m.offset) + " signature");
     ASSERT_GT(expected.size(), 250u);
     EXPECT_EQ(findLines(bytes), expected);
@@ -217,7 +217,7 @@ TEST(FindPlanted, BytesThatAreNoFontGiveNoLine) {
              for (const char* name : {"vga8.8x8", "vga16.8x16", "fixed16.8x16", "terminus32.16x32"}) {
                  const Bytes font = shipped(name);
                  const FontKind& kind = *fontKindByHeight(int32_t(font.size() / 256 / (name[0] == 't' ? 2 : 1)));
-                 const Bytes stored = testing::glyphAfterGlyph(font, kind);
+                 const Bytes stored = testsupport::glyphAfterGlyph(font, kind);
                  all.insert(all.end(), stored.begin(), stored.end());
              }
              return all;
@@ -251,7 +251,7 @@ TFontSymbols symbolsOf(const FontKind& kind, const Bytes& font) {
     for (int c = 0; c < 256; ++c)
         for (int r = 0; r < kind.height; ++r)
             for (int x = 0; x < kind.width; ++x)
-                symbols[size_t(c)][size_t(r)][size_t(x)] = uint8_t(testing::pixelOf(font, kind, 0, c, r, x));
+                symbols[size_t(c)][size_t(r)][size_t(x)] = uint8_t(testsupport::pixelOf(font, kind, 0, c, r, x));
     return symbols;
 }
 
@@ -261,11 +261,11 @@ TEST(FindGem, HeadersAndTheDataTheyNameInOneListing) {
     Bytes ownGem;
     writeGemFont(k8x16, symbolsOf(k8x16, terminus16), [&](const uint8_t* d, size_t n) { ownGem.insert(ownGem.end(), d, d + n); });
     // One made here, Motorola order, from a real 6x6 font's form.
-    testing::GemBuild motorola;
+    testsupport::GemBuild motorola;
     motorola.motorola = true, motorola.cellWidth = 6, motorola.formHeight = 6, motorola.form = fixed6;
     motorola.faceName = "Fixed \"4x6\"", motorola.pointSize = 6;
     // A proportional one: a header line, no data line.
-    testing::GemBuild proportional;
+    testsupport::GemBuild proportional;
     proportional.firstChar = 32, proportional.lastChar = 126, proportional.formHeight = 9;
     for (int c = 32; c <= 126; ++c) proportional.widths.push_back(uint16_t(4 + c % 4));
     proportional.faceName = "Swiss";
@@ -281,16 +281,16 @@ TEST(FindGem, HeadersAndTheDataTheyNameInOneListing) {
     image.expect("gem " + longOffsetHex(int64_t(motorolaAt)) + " header \"Fixed \\\"4x6\\\"\" 6pt 6x6 00-FF data " +
                  longOffsetHex(int64_t(motorolaAt + 602)));
     image.expect("6x6 " + longOffsetHex(int64_t(motorolaAt + 602)) + " header");
-    image.add(testing::buildGem(motorola)).add(m68kCode(0x99));
+    image.add(testsupport::buildGem(motorola)).add(m68kCode(0x99));
     const size_t proportionalAt = image.size();
-    const Bytes proportionalGem = testing::buildGem(proportional);
+    const Bytes proportionalGem = testsupport::buildGem(proportional);
     image.expect("gem " + longOffsetHex(int64_t(proportionalAt)) + " header \"Swiss\" 10pt 7x9 20-7E data " +
                  longOffsetHex(int64_t(proportionalAt + 88 + 2 * 96)));
     image.add(proportionalGem).add(m68kCode(0x100, 3));
     // A GEM file cut inside its form: the header stands, its data does not.
-    testing::GemBuild cut;
+    testsupport::GemBuild cut;
     cut.form = vga8;
-    Bytes cutGem = testing::buildGem(cut);
+    Bytes cutGem = testsupport::buildGem(cut);
     cutGem.resize(cutGem.size() - 1000);
     const size_t cutAt = image.size();
     image.expect("gem " + longOffsetHex(int64_t(cutAt)) + " header \"Test face\" 10pt 8x8 00-FF data ?");
@@ -303,10 +303,10 @@ TEST(FindGem, RomImageHeadersPointWithAbsoluteAddresses) {
     const uint32_t base = 0x00FC0000;
     const Bytes fonts[] = {shipped("fixed4x6.6x6"), shipped("vga8.8x8"), shipped("fixed16.8x16")};
     Image image;
-    image.add(testing::romHeader(base, 0x30)).add(m68kCode(0x1231));
+    image.add(testsupport::romHeader(base, 0x30)).add(m68kCode(0x1231));
     const char* faces[] = {"6x6 system font", "8x8 system font", "8x16 system font"};
     for (size_t k = 0; k < 3; ++k) {
-        testing::GemBuild b;
+        testsupport::GemBuild b;
         b.motorola = true, b.flags = 0x000D, b.faceName = faces[k];
         b.cellWidth = uint16_t(kFontKinds[k].width), b.formHeight = uint16_t(kFontKinds[k].height);
         b.form = fonts[k];
@@ -315,7 +315,7 @@ TEST(FindGem, RomImageHeadersPointWithAbsoluteAddresses) {
         image.expect("gem " + at + " header \"" + faces[k] + "\" 10pt " + std::string(kFontKinds[k].name) +
                      " 00-FF data " + data);
         image.expect(std::string(kFontKinds[k].name) + " " + data + " header");
-        image.add(testing::buildGem(b)).add(m68kCode(0x101 + 64 * k, uint32_t(k)));
+        image.add(testsupport::buildGem(b)).add(m68kCode(0x101 + 64 * k, uint32_t(k)));
     }
     EXPECT_EQ(findLines(image.bytes()), image.expected());
 }
@@ -333,9 +333,9 @@ TEST(FirstLook, VectorsPassOverNothingTheOffsetByOffsetLookTakes) {
     add(noiseBytes(0x777));
     add(shipped("terminus32.16x32"));
     add(englishText(0x555));
-    add(testing::buildGem(testing::GemBuild{}));
-    add(testing::makeFont(kFontKinds[2], 9));
-    add(testing::makeFont(kFontKinds[0], 2));
+    add(testsupport::buildGem(testsupport::GemBuild{}));
+    add(testsupport::makeFont(kFontKinds[2], 9));
+    add(testsupport::makeFont(kFontKinds[0], 2));
     add(m68kCode(0x20000, 6));
     add(shipped("vga16.8x16"));
     add(Bytes(0x5000));

@@ -1,16 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "base/errors.h"
 #include "base/hextext.h"
 #include "base/printable.h"
 #include "font/fontkind.h"
 #include "font/signature.h"
-#include "testfiles.h"
+#include "testsupport/testfiles.h"
 
 namespace glyph {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using testsupport::plainSignatureScan;
 
 TEST(FontKinds, TableMatchesLayoutRules) {
     for (const FontKind& kind : kFontKinds) {
@@ -105,13 +108,6 @@ TEST(Signatures, NegativeStartIsOutsideTheData) {
     }
 }
 
-// A naive scan, to check the fast search against on data full of near misses.
-int32_t naiveFind(const Bytes& data, const Bytes& signature, size_t start) {
-    for (size_t i = start; i + signature.size() <= data.size(); ++i)
-        if (std::equal(signature.begin(), signature.end(), data.begin() + static_cast<long>(i))) return int32_t(i);
-    return -1;
-}
-
 TEST(Signatures, AgreesWithByteByByteScanOnEveryKind) {
     // Mostly zeros with a few of each signature's bytes sprinkled in: lots of
     // partial matches, the hard case for a search that skips ahead.
@@ -127,9 +123,9 @@ TEST(Signatures, AgreesWithByteByByteScanOnEveryKind) {
         for (size_t at : {size_t{5000}, size_t{5001}, size_t{19000}})
             std::copy(signature.begin(), signature.end(), data.begin() + static_cast<long>(at));
 
-        std::vector<int32_t> expected;
-        for (int32_t hit = naiveFind(data, signature, 0); hit >= 0; hit = naiveFind(data, signature, size_t(hit) + 1))
-            expected.push_back(hit);
+        std::vector<int32_t> expected;  // found byte by byte
+        for (const SignatureMatch& match : plainSignatureScan(data))
+            if (&kFontKinds[match.kind] == &kind) expected.push_back(match.offset);
         ASSERT_GE(expected.size(), 2u);
         EXPECT_EQ(findAllSignatures(data, signature), expected);
         EXPECT_EQ(FindSignature(data, signature, 0), expected.front());
@@ -142,6 +138,79 @@ TEST(Signatures, OverlappingMatchesAreAllFound) {
     const Bytes sig = {0x00, 0x00};
     Bytes data(5, 0x00);
     EXPECT_EQ(findAllSignatures(data, sig), (std::vector<int32_t>{0, 1, 2, 3}));
+}
+
+// The search for every kind at once works in blocks; here it meets the plain
+// byte-by-byte scan where blocks and lines end.
+TEST(SignatureScan, AgreesWithAPlainScanAroundBlockEdges) {
+    uint32_t state = 7;
+    auto next = [&state] { return state = state * 1664525u + 1013904223u; };
+    for (size_t kind = 0; kind < kFontKinds.size(); ++kind) {
+        const Bytes signature = GetSignatureBySize(kFontKinds[kind].height);
+        for (size_t size : {size_t{0}, size_t{3}, signature.size(), size_t{100}, size_t{161}}) {
+            for (size_t at = 0; at + signature.size() <= size + 1; ++at) {
+                SCOPED_TRACE(::testing::Message() << kFontKinds[kind].name << " size " << size << " at " << at);
+                // Mostly zeros, a few bytes of every signature, and the
+                // signature itself at `at` (cut off when it does not fit).
+                Bytes data(size, 0);
+                for (uint8_t& byte : data)
+                    if (next() % 5 == 0) byte = GetSignatureBySize(kFontKinds[next() % 4].height).back();
+                for (size_t k = 0; k < signature.size() && at + k < size; ++k) data[at + k] = signature[k];
+                ASSERT_EQ(findAllFontSignatures(data), plainSignatureScan(data));
+            }
+        }
+    }
+}
+
+TEST(SignatureScan, FindsOverlappingAndNeighbouringMatchesOfEveryKind) {
+    Bytes data = testsupport::makeFiller(3000);
+    size_t at = 5;
+    for (size_t kind : {size_t{3}, size_t{2}, size_t{0}, size_t{1}, size_t{1}}) {
+        const Bytes signature = GetSignatureBySize(kFontKinds[kind].height);
+        std::copy(signature.begin(), signature.end(), data.begin() + long(at));
+        at += signature.size() + kind;
+    }
+    data.insert(data.end(), 70, 0);  // a run of zeros holds many 16x32 near misses
+    const Bytes last = GetSignatureBySize(8);
+    data.insert(data.end(), last.begin(), last.end());  // a match ending the data
+    const auto expected = plainSignatureScan(data);
+    ASSERT_EQ(expected.size(), 6u);
+    EXPECT_EQ(findAllFontSignatures(data), expected);
+}
+
+// Matches of every kind packed close together over many blocks, so that the
+// search holds some back and hands them over in order all along; and a
+// visitor that stops the search gets no more.
+TEST(SignatureScan, HandsOverDenseMatchesInOrderAndStopsWhenTold) {
+    uint32_t state = 11;
+    auto next = [&state] { return (state = state * 1664525u + 1013904223u) >> 8; };
+    Bytes data(1 << 16, 0);
+    for (size_t at = 0; at + 64 < data.size(); at += next() % 48) {
+        const Bytes signature = GetSignatureBySize(kFontKinds[next() % 4].height);
+        std::copy(signature.begin(), signature.end(), data.begin() + long(at));
+    }
+    const std::vector<SignatureMatch> expected = plainSignatureScan(data);
+    ASSERT_GT(expected.size(), 1000u);
+    std::vector<size_t> kindsSeen(kFontKinds.size());
+    for (const SignatureMatch& match : expected) ++kindsSeen[match.kind];
+    for (size_t count : kindsSeen) ASSERT_GT(count, 0u);
+
+    std::vector<SignatureMatch> visited;
+    forEachFontSignature(data, [&visited](const SignatureMatch& match) {
+        visited.push_back(match);
+        return true;
+    });
+    EXPECT_EQ(visited, expected);
+
+    for (size_t stopAfter : {size_t{1}, size_t{7}, expected.size() / 2}) {
+        SCOPED_TRACE(stopAfter);
+        visited.clear();
+        forEachFontSignature(data, [&](const SignatureMatch& match) {
+            visited.push_back(match);
+            return visited.size() < stopAfter;
+        });
+        EXPECT_EQ(visited, std::vector<SignatureMatch>(expected.begin(), expected.begin() + long(stopAfter)));
+    }
 }
 
 TEST(HexText, Formatting) {

@@ -7,16 +7,17 @@
 #include <fstream>
 #include <string>
 
-#include "fakescreen.h"
-#include "sanitizers.h"
-#include "testfiles.h"
+#include "testsupport/fakescreen.h"
+#include "testsupport/sanitizers.h"
+#include "testsupport/testfiles.h"
+#include "testsupport/tosimage.h"
 #include "viewer/keymap.h"
 #include "viewer/viewer.h"
 
 namespace glyph {
 namespace {
 
-using testing::kAddressSanitizer;
+using testsupport::kAddressSanitizer;
 
 long residentKiB() {
     std::ifstream status("/proc/self/status");
@@ -28,13 +29,11 @@ long residentKiB() {
 TEST(MemoryUnderStepping, AThousandStepsLeaveTheResidentSizeFlat) {
     if (kAddressSanitizer)
         GTEST_SKIP() << "AddressSanitizer holds freed memory in quarantine; its leak check covers that build";
-    testing::TempDir dir;
-    std::vector<uint8_t> image = testing::makeFiller(0x1A2);
-    const std::vector<uint8_t> font = testing::makeFont(kFontKinds[1], 5);
-    image.insert(image.end(), font.begin(), font.end());
+    testsupport::TempDir dir;
+    std::vector<uint8_t> image = testsupport::makeImage({{1}}).bytes;  // an 8x8 font at 1A2
     image.resize(image.size() + 4096, 0x55);
 
-    testing::FakeScreen screen;
+    testsupport::FakeScreen screen;
     screen.path = dir.write("tos.img", image);
     Viewer viewer(screen);
     ASSERT_TRUE(viewer.ShowFont(screen.request()));

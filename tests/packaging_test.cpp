@@ -11,8 +11,8 @@
 #include <sstream>
 
 #include "cli/commandtable.h"
-#include "processrun.h"
-#include "testfiles.h"
+#include "testsupport/processrun.h"
+#include "testsupport/testfiles.h"
 
 namespace glyph {
 namespace {
@@ -27,19 +27,19 @@ std::string slurp(const std::filesystem::path& path) {
 }
 
 TEST(Packaging, DesktopEntryValidates) {
-    if (!testing::findProgram("desktop-file-validate"))
+    if (!testsupport::findProgram("desktop-file-validate"))
         GTEST_SKIP() << "desktop-file-validate is not installed (package desktop-file-utils)";
-    const testing::ProcessResult run =
-        testing::runProcess("desktop-file-validate", {(kPackaging / "glyphoscope.desktop").string()});
+    const testsupport::ProcessResult run =
+        testsupport::runProcess("desktop-file-validate", {(kPackaging / "glyphoscope.desktop").string()});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out + run.err, "");  // hints and warnings too
 }
 
 TEST(Packaging, ManualPagesFormatWithoutWarnings) {
-    if (!testing::findProgram("groff")) GTEST_SKIP() << "groff is not installed (package groff-base)";
+    if (!testsupport::findProgram("groff")) GTEST_SKIP() << "groff is not installed (package groff-base)";
     for (const char* page : {"glyphoscope-cli.1", "glyphoscope.1"}) {
-        const testing::ProcessResult run =
-            testing::runProcess("groff", {"-man", "-Tutf8", "-ww", "-z", (kPackaging / page).string()});
+        const testsupport::ProcessResult run =
+            testsupport::runProcess("groff", {"-man", "-Tutf8", "-ww", "-z", (kPackaging / page).string()});
         EXPECT_EQ(run.status, 0) << page;
         EXPECT_EQ(run.err, "") << page;
     }
@@ -66,25 +66,25 @@ TEST(Packaging, ManualPageHasEveryCommandAndOption) {
 }
 
 TEST(Packaging, InstallPutsEveryFileInItsPlace) {
-    testing::TempDir prefix;
-    const testing::ProcessResult install =
-        testing::runProcess(CMAKE_COMMAND, {"--install", GLYPHOSCOPE_BINARY_DIR, "--prefix", prefix.path().string()});
+    testsupport::TempDir prefix;
+    const testsupport::ProcessResult install =
+        testsupport::runProcess(CMAKE_COMMAND, {"--install", GLYPHOSCOPE_BINARY_DIR, "--prefix", prefix.path().string()});
     ASSERT_EQ(install.status, 0) << install.out << install.err;
 
     std::vector<std::string> expected = {"bin/glyphoscope-cli", "share/doc/glyphoscope/ATARIST.TXT",
                                          "share/doc/glyphoscope/ATARIST-NOTICE.txt"};
-    expected.push_back(testing::findProgram("gzip") ? "share/man/man1/glyphoscope-cli.1.gz"
+    expected.push_back(testsupport::findProgram("gzip") ? "share/man/man1/glyphoscope-cli.1.gz"
                                                     : "share/man/man1/glyphoscope-cli.1");
     if (GLYPHOSCOPE_HAS_WINDOW) {
         for (const char* path : {"bin/glyphoscope", "share/applications/glyphoscope.desktop",
                                  "share/icons/hicolor/scalable/apps/glyphoscope.svg"})
             expected.push_back(path);
-        expected.push_back(testing::findProgram("gzip") ? "share/man/man1/glyphoscope.1.gz"
+        expected.push_back(testsupport::findProgram("gzip") ? "share/man/man1/glyphoscope.1.gz"
                                                         : "share/man/man1/glyphoscope.1");
     }
     for (const std::string& path : expected) EXPECT_TRUE(std::filesystem::is_regular_file(prefix / path)) << path;
 
-    const testing::ProcessResult help = testing::runProcess((prefix / "bin/glyphoscope-cli").string(), {"--help"});
+    const testsupport::ProcessResult help = testsupport::runProcess((prefix / "bin/glyphoscope-cli").string(), {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out, cli::helpText());
 
@@ -92,13 +92,13 @@ TEST(Packaging, InstallPutsEveryFileInItsPlace) {
     std::vector<std::string> programs = {"glyphoscope-cli"};
     if (GLYPHOSCOPE_HAS_WINDOW) programs.push_back("glyphoscope");
     for (const std::string& program : programs) {
-        const testing::ProcessResult version = testing::runProcess((prefix / "bin" / program).string(), {"--version"});
+        const testsupport::ProcessResult version = testsupport::runProcess((prefix / "bin" / program).string(), {"--version"});
         EXPECT_EQ(version.status, 0) << program;
         EXPECT_EQ(version.out, program + " " + GLYPHOSCOPE_VERSION + "\n");
     }
     if (GLYPHOSCOPE_HAS_WINDOW) {
-        const testing::ProcessResult windowHelp =
-            testing::runProcess((prefix / "bin/glyphoscope").string(), {"--help"}, std::filesystem::current_path(),
+        const testsupport::ProcessResult windowHelp =
+            testsupport::runProcess((prefix / "bin/glyphoscope").string(), {"--help"}, std::filesystem::current_path(),
                                 [] { ::unsetenv("DISPLAY"); ::unsetenv("WAYLAND_DISPLAY"); ::unsetenv("QT_QPA_PLATFORM"); });
         EXPECT_EQ(windowHelp.status, 0);
         EXPECT_TRUE(windowHelp.out.starts_with("Usage: glyphoscope [FILE]\n")) << windowHelp.out;

@@ -1,31 +1,25 @@
 #include <gtest/gtest.h>
 
-#include "base/errors.h"
+#include <algorithm>
+
 #include "render/fontsheet.h"
 #include "render/preview.h"
-#include "testfiles.h"
+#include "testsupport/errorof.h"
+#include "testsupport/testfiles.h"
 
 namespace glyph {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-using testing::makeFont;
-using testing::pixelOf;
+using testsupport::errorOf;
+using testsupport::makeFont;
+using testsupport::pixelOf;
 
 bool isBlack(const Bitmap& sheet, int x, int y) {
     const uint8_t* p = sheet.row(y) + 3 * x;
     EXPECT_TRUE((p[0] == 0 && p[1] == 0 && p[2] == 0) || (p[0] == 255 && p[1] == 255 && p[2] == 255))
         << "pixel " << x << "," << y << " is neither black nor white";
     return p[0] == 0;
-}
-
-std::string errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const GlyphError& error) {
-        return error.what();
-    }
-    return "(no error)";
 }
 
 TEST(SheetGeometry, InitialSheetSizes) {
@@ -82,6 +76,33 @@ TEST(DrawFont, EveryKindDrawsItsFontPixelForPixel) {
                         ASSERT_EQ(symbols[c][r][x], pixelOf(data, kind, 37, c, r, x)) << c << " " << r << " " << x;
                 }
             }
+        }
+    }
+}
+
+// Scales past the four-piece nibble copies and odd line lengths, with data
+// that ends inside a line. Memory full of another value is freed right
+// before, so that a byte the painter misses shows.
+TEST(DrawFont, EveryPixelAtLargerAndOddScales) {
+    for (const FontKind& kind : kFontKinds) {
+        const Bytes font = makeFont(kind, 9);
+        const size_t offset = 3;
+        Bytes data(offset, 0xFF);
+        data.insert(data.end(), font.begin(), font.end() - kind.bytesPerRow / 2 - 5);
+        for (int scale : {5, 6, 7, 11}) {
+            SCOPED_TRACE(::testing::Message() << kind.name << " at scale " << scale);
+            const SheetGeometry g = SheetGeometry::of(kind, scale);
+            {
+                Bitmap poison(g.imgW, g.imgH);
+                std::fill(poison.row(0), poison.row(0) + poison.stride() * size_t(g.imgH), 0x5A);
+            }
+            TFontSymbols symbols;
+            const Bitmap sheet = DrawFont(kind, int32_t(offset), scale, data, symbols);
+            expectSheetShowsFont(sheet, data, kind, offset, scale);
+            for (int c : {0, 77, 255})
+                for (int r = 0; r < kind.height; ++r)
+                    for (int x = 0; x < kind.width; ++x)
+                        ASSERT_EQ(symbols[c][r][x], pixelOf(data, kind, offset, c, r, x));
         }
     }
 }

@@ -1,16 +1,17 @@
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "base/errors.h"
-#include "base/hextext.h"
-#include "fakescreen.h"
-#include "pngdecode.h"
-#include "testfiles.h"
+#include "base/texts.h"
+#include "export/fontformat.h"
+#include "testsupport/errorof.h"
+#include "testsupport/fakescreen.h"
+#include "testsupport/fontfile.h"
+#include "testsupport/pngdecode.h"
+#include "testsupport/testfiles.h"
+#include "testsupport/tosimage.h"
+#include "viewer/fontexport.h"
 #include "viewer/keymap.h"
 #include "viewer/viewer.h"
 
@@ -18,38 +19,18 @@ namespace glyph {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-using testing::FakeScreen;
-using testing::makeFiller;
-using testing::makeFont;
-using testing::TempDir;
-
-std::string errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const GlyphError& error) {
-        return error.what();
-    }
-    return "";
-}
-
-// An image with an 8x8 font at 0x1A2 and a 6x6 font after it; no other kind.
-Bytes makeImage() {
-    Bytes image = makeFiller(0x1A2);
-    Bytes font8 = makeFont(kFontKinds[1], 11);
-    image.insert(image.end(), font8.begin(), font8.end());
-    Bytes gap = makeFiller(0x40, 3);
-    image.insert(image.end(), gap.begin(), gap.end());
-    Bytes font6 = makeFont(kFontKinds[0], 12);
-    image.insert(image.end(), font6.begin(), font6.end());
-    return image;
-}
+using testsupport::CurrentDirectory;
+using testsupport::errorOf;
+using testsupport::FakeScreen;
+using testsupport::TempDir;
 
 class ViewerTest : public ::testing::Test {
 protected:
     TempDir dir;
     FakeScreen screen;
     Viewer viewer{screen};
-    Bytes image = makeImage();
+    // An 8x8 font at 1A2 and a 6x6 font after it; no other kind.
+    Bytes image = testsupport::makeImage({{1, 0x40}, {0}}).bytes;
     std::string imagePath = dir.write("tos.img", image);
 };
 
@@ -88,89 +69,6 @@ TEST_F(ViewerTest, TypedOffsetIsTrimmedAndTheBoxKeepsItsText) {
     ASSERT_TRUE(viewer.ShowFont(screen.request()));
     EXPECT_EQ(viewer.offset(), 0x1A3);
     EXPECT_EQ(viewer.scale(), 4);  // a Show always starts from the kind's scale
-}
-
-// Each row starts from a good 8x8 display at 1A2, breaks one thing and runs
-// Show again; what the user sees and what the state keeps are checked.
-TEST_F(ViewerTest, ShowFailuresTable) {
-    const std::string emptyPath = dir.write("empty.bin", {});
-    const std::string lockedPath = dir.write("locked.bin", image);
-    const std::string noFontPath = dir.write("nofont.bin", makeFiller(5000));
-    std::filesystem::create_directory(dir / "folder");
-    std::filesystem::create_symlink(dir / "missing", dir / "dangling");
-    std::filesystem::create_symlink(dir / "folder", dir / "folderlink");
-    ::mkfifo((dir / "fifo").c_str(), 0644);
-
-    enum Keeps { kAllKept, kHeightNew, kHeightAndDataNew };
-    struct Case {
-        const char* what;
-        std::string path;
-        int item;
-        std::string offsetBox;
-        std::string message;  // a fixed message, or
-        std::string error;    // the text of the error that ends the command
-        Keeps keeps;
-        size_t dataSize;      // the data's size afterwards
-    };
-    const size_t old = image.size();
-    const Case cases[] = {
-        {"empty path", "", 1, "", "File not found", "", kAllKept, old},
-        {"missing file", (dir / "nothing").string(), 1, "", "File not found", "", kAllKept, old},
-        {"wildcard", (dir / "tos.im?").string(), 1, "", "File not found", "", kAllKept, old},
-        {"star", (dir / "*").string(), 1, "", "File not found", "", kAllKept, old},
-        {"directory", (dir / "folder").string(), 1, "", "File not found", "", kAllKept, old},
-        {"link to a directory", (dir / "folderlink").string(), 1, "", "File not found", "", kAllKept, old},
-        {"dangling link", (dir / "dangling").string(), 1, "", "File not found", "", kAllKept, old},
-        {"fifo", (dir / "fifo").string(), 1, "", "File not found", "", kAllKept, old},
-        {"no kind chosen", imagePath, -1, "", "Choose font size", "", kAllKept, old},
-        {"empty file", emptyPath, 2, "", "", "Range check error", kHeightNew, 0},
-        {"locked by another", lockedPath, 2, "", "",
-         "Cannot open file \"" + lockedPath + "\". Resource temporarily unavailable", kHeightNew, old},
-        {"0x prefix", noFontPath, 0, "0x1A2", "Wrong HEX-value for offset", "", kHeightAndDataNew, 5000},
-        {"dollar", noFontPath, 0, "$1A2", "Wrong HEX-value for offset", "", kHeightAndDataNew, 5000},
-        {"suffix h", noFontPath, 0, "1A2h", "Wrong HEX-value for offset", "", kHeightAndDataNew, 5000},
-        {"minus", noFontPath, 0, "-5", "Wrong HEX-value for offset", "", kHeightAndDataNew, 5000},
-        {"inner space", noFontPath, 0, "1 2", "Wrong HEX-value for offset", "", kHeightAndDataNew, 5000},
-        {"above FFFFFFFF", noFontPath, 0, "100000000", "Wrong HEX-value for offset", "", kHeightAndDataNew, 5000},
-        {"no 16x32 font", noFontPath, 3, "", "Font 16\u00D732 exist in files for TOS 3.XX only", "",
-         kHeightAndDataNew, 5000},
-        {"no 8x16 font", noFontPath, 2, "", "Font signature not found. Please enter offset manually...", "",
-         kHeightAndDataNew, 5000},
-    };
-
-    for (const Case& t : cases) {
-        SCOPED_TRACE(t.what);
-        FakeScreen fresh;
-        screen = fresh;
-        screen.path = imagePath;
-        ASSERT_TRUE(viewer.ShowFont(screen.request()));
-        viewer.ChangeScale(1);  // scale 5: Show would put it back to the kind's scale
-        const TFontSymbols symbolsBefore = viewer.symbols();
-        const int sheetsBefore = screen.sheetsShown;
-
-        int lock = -1;
-        if (t.path == lockedPath) {
-            lock = ::open(lockedPath.c_str(), O_RDONLY);
-            ASSERT_EQ(::flock(lock, LOCK_EX), 0);
-        }
-        screen.path = t.path;
-        screen.item = t.item;
-        screen.offsetBox = t.offsetBox;
-        std::string error = errorOf([&] { EXPECT_FALSE(viewer.ShowFont(screen.request())); });
-        if (lock >= 0) ::close(lock);
-
-        EXPECT_EQ(error, t.error);
-        EXPECT_EQ(screen.messages, t.message.empty() ? std::vector<std::string>{}
-                                                      : std::vector<std::string>{t.message});
-        EXPECT_EQ(viewer.fontHeight(), t.keeps == kAllKept ? 8 : kFontKinds[size_t(t.item)].height);
-        EXPECT_EQ(viewer.data().size(), t.dataSize);
-        EXPECT_EQ(viewer.offset(), 0x1A2);
-        EXPECT_EQ(viewer.scale(), 5);
-        EXPECT_EQ(viewer.symbols(), symbolsBefore);
-        EXPECT_EQ(screen.sheetsShown, sheetsBefore);
-        EXPECT_EQ(screen.offsetBox, t.offsetBox);
-        EXPECT_EQ(screen.status[kOffsetPanel], "Offset: 0x001A2");
-    }
 }
 
 TEST_F(ViewerTest, NegativeTypedOffsetFailsInRenderingAfterClearingThePreview) {
@@ -223,39 +121,8 @@ TEST_F(ViewerTest, ResetsClearTheBoxesButKeepTheSheet) {
     EXPECT_EQ(screen.sheetsShown, sheets + 1);
 }
 
-TEST_F(ViewerTest, SteppingFloorsAndOverflow) {
-    struct Case {
-        const char* what;
-        int32_t startOffset, offsetDelta;
-        int32_t expectedOffset;
-        const char* error;
-    };
-    const Case offsets[] = {
-        {"down from 3", 3, -5, 0, ""},
-        {"left at 0", 0, -1, 0, ""},
-        {"up from -3", -3, +5, 2, ""},
-        {"right from -1", -1, +1, 0, ""},
-        {"up past the top", 0x7FFFFFFD, +5, 0x7FFFFFFD, "Integer overflow"},
-        {"down from 80000000", INT32_MIN, -5, INT32_MIN, "Integer overflow"},
-        {"down from 80000004", INT32_MIN + 4, -5, INT32_MIN + 4, "Integer overflow"},
-        {"down from 80000005", INT32_MIN + 5, -5, 0, ""},
-    };
-    for (const Case& t : offsets) {
-        SCOPED_TRACE(t.what);
-        screen.path = imagePath;
-        screen.offsetBox = hexText(t.startOffset, 1);
-        // Negative offsets fail to render but still become the state.
-        errorOf([&] { viewer.ShowFont(screen.request()); });
-        ASSERT_EQ(viewer.offset(), t.startOffset);
-        const std::string boxBefore = screen.offsetBox;
-        EXPECT_EQ(errorOf([&] { viewer.ChangeOffset(t.offsetDelta); }), t.error);
-        EXPECT_EQ(viewer.offset(), t.expectedOffset);
-        if (*t.error) {
-            EXPECT_EQ(screen.offsetBox, boxBefore);
-        }
-    }
-
-    screen.offsetBox = "";
+TEST_F(ViewerTest, ScaleStepsStopAtOne) {
+    screen.path = imagePath;
     ASSERT_TRUE(viewer.ShowFont(screen.request()));
     viewer.ChangeScale(-1);
     viewer.ChangeScale(-1);
@@ -283,6 +150,16 @@ TEST(ViewerStart, KeysBeforeTheFirstDisplay) {
     EXPECT_EQ(screen.sheetWidth, 128);
     EXPECT_EQ(screen.sheetHeight, 0);
     EXPECT_EQ(errorOf([&] { viewer.SaveImage(); }), "The sheet is empty: there is nothing to save");
+}
+
+// Nothing on display yet: the save is refused and makes no file.
+TEST(ViewerStart, SaveBeforeTheFirstDisplayMakesNoFile) {
+    TempDir dir;
+    FakeScreen freshScreen;
+    Viewer fresh(freshScreen);
+    EXPECT_EQ(errorOf([&] { fresh.SaveImageAs((dir / "new.png").string()); }),
+              "The sheet is empty: there is nothing to save");
+    EXPECT_FALSE(std::filesystem::exists(dir / "new.png"));
 }
 
 TEST_F(ViewerTest, PickingFillsThePreviewAndTheGlyphPanel) {
@@ -336,17 +213,6 @@ TEST_F(ViewerTest, KeyTable) {
     for (int key : {int(kVkS), int(kVkF4), int(kVkOemPlus), int(kVkOemMinus), 65}) EXPECT_FALSE(isTextBoxKey(key));
 }
 
-class CurrentDirectory {
-public:
-    explicit CurrentDirectory(const std::filesystem::path& to) : saved_(std::filesystem::current_path()) {
-        std::filesystem::current_path(to);
-    }
-    ~CurrentDirectory() { std::filesystem::current_path(saved_); }
-
-private:
-    std::filesystem::path saved_;
-};
-
 TEST_F(ViewerTest, SaveImageWritesTheSheetUnderItsName) {
     screen.path = imagePath;
     ASSERT_TRUE(viewer.ShowFont(screen.request()));
@@ -357,7 +223,7 @@ TEST_F(ViewerTest, SaveImageWritesTheSheetUnderItsName) {
     screen.offsetBox = "123";
     viewer.SaveImage();
     EXPECT_EQ(screen.status[kGlyphPanel], "Saved as: font_8_001A2.png");
-    testing::DecodedPng png = testing::decodePng(testing::readFile(dir / "font_8_001A2.png"));
+    testsupport::DecodedPng png = testsupport::decodePng(testsupport::readFile(dir / "font_8_001A2.png"));
     ASSERT_EQ(png.header.width, 512u);
     ASSERT_EQ(png.header.height, 576u);
     const Bitmap& sheet = viewer.sheet();
@@ -371,7 +237,7 @@ TEST_F(ViewerTest, SaveImageWritesTheSheetUnderItsName) {
     std::filesystem::permissions(target, std::filesystem::perms::owner_read);
     EXPECT_EQ(errorOf([&] { viewer.SaveImage(); }),
               "Cannot create file \"" + target.string() + "\". Permission denied");
-    EXPECT_EQ(testing::readFile(target), (Bytes{1, 2, 3}));
+    EXPECT_EQ(testsupport::readFile(target), (Bytes{1, 2, 3}));
     EXPECT_EQ(screen.status[kGlyphPanel], "Char: 2 (0x02)");
 
     // S and F4 save through the key table.
@@ -379,6 +245,28 @@ TEST_F(ViewerTest, SaveImageWritesTheSheetUnderItsName) {
     EXPECT_TRUE(applyKey(viewer, kVkF4));
     EXPECT_EQ(screen.status[kGlyphPanel], "Saved as: font_8_001A3.png");
     EXPECT_GT(std::filesystem::file_size(target), 3u);
+}
+
+// The window's way of extracting: the font of the last rendering, after a
+// step too.
+TEST_F(ViewerTest, ExtractsTheFontOnDisplay) {
+    screen.path = imagePath;
+    screen.item = 1;  // 8x8
+    const std::string early = (dir / "early.bdf").string();
+    try {
+        extractFont(viewer, FontFormat::Bdf, early);
+        ADD_FAILURE() << "extracted before any rendering";
+    } catch (const GlyphError& error) {
+        EXPECT_STREQ(error.what(), kNoFontShown);
+    }
+    EXPECT_FALSE(std::filesystem::exists(early));
+
+    ASSERT_TRUE(viewer.ShowFont(screen.request()));
+    viewer.ChangeOffset(1);
+    EXPECT_EQ(fontFileNameFor(viewer, FontFormat::Bdf), "font_8_001A3.bdf");
+    const std::string path = (dir / "stepped.bdf").string();
+    extractFont(viewer, FontFormat::Bdf, path);
+    EXPECT_EQ(testsupport::readFile(path), testsupport::fontFileOf(image, kFontKinds[1], 0x1A3, FontFormat::Bdf));
 }
 
 // Steps taken while drawing is deferred (a held key) end in exactly the
@@ -492,7 +380,7 @@ TEST_F(ViewerTest, SavedNameStatesWhatTheSheetHolds) {
         t.moveOn();
         viewer.SaveImage();
         EXPECT_EQ(screen.status[kGlyphPanel], "Saved as: font_8_001A2.png");
-        testing::DecodedPng png = testing::decodePng(testing::readFile(dir / "font_8_001A2.png"));
+        testsupport::DecodedPng png = testsupport::decodePng(testsupport::readFile(dir / "font_8_001A2.png"));
         EXPECT_TRUE(std::equal(png.pixels.begin(), png.pixels.end(), shown.data()));
         std::filesystem::remove(dir / "font_8_001A2.png");
     }

@@ -1,4 +1,4 @@
-#include "tests/pngdecode.h"
+#include "testsupport/pngdecode.h"
 
 #include <zlib.h>
 
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-namespace glyph::testing {
+namespace glyph::testsupport {
 
 namespace {
 
@@ -141,4 +141,4 @@ DecodedPng decodePng(const std::vector<uint8_t>& file) {
     return png;
 }
 
-}  // namespace glyph::testing
+}  // namespace glyph::testsupport

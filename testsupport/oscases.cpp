@@ -1,4 +1,4 @@
-#include "oscases.h"
+#include "testsupport/oscases.h"
 
 #include <grp.h>
 #include <sys/socket.h>
@@ -10,9 +10,9 @@
 #include <cstring>
 #include <exception>
 
-#include "testfiles.h"
+#include "testsupport/testfiles.h"
 
-namespace glyph::testing {
+namespace glyph::testsupport {
 
 namespace fs = std::filesystem;
 
@@ -89,4 +89,10 @@ int bindSocket(const fs::path& path) {
     return fd;
 }
 
-}  // namespace glyph::testing
+size_t openDescriptors() {
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++count;
+    return count;
+}
+
+}  // namespace glyph::testsupport

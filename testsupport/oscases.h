@@ -1,7 +1,8 @@
 #pragma once
 // What the tests of the operating system's hostile cases share: work in a
 // process of its own (as nobody, when run as root), a watchdog against
-// hangs, special files, and a record of a folder that opens nothing.
+// hangs, special files, a record of a folder that opens nothing, and the
+// count of open descriptors.
 
 #include <sys/types.h>
 
@@ -10,7 +11,7 @@
 #include <map>
 #include <string>
 
-namespace glyph::testing {
+namespace glyph::testsupport {
 
 inline constexpr uid_t kNobody = 65534;
 
@@ -42,4 +43,8 @@ std::map<std::string, std::string> snapshot(const std::filesystem::path& folder)
 // Makes a Unix socket at `path`; the caller closes the descriptor. -1 on failure.
 int bindSocket(const std::filesystem::path& path);
 
-}  // namespace glyph::testing
+// How many descriptors this process has open, to show that a failure left
+// none behind.
+size_t openDescriptors();
+
+}  // namespace glyph::testsupport

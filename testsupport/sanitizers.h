@@ -3,7 +3,7 @@
 // changes: it keeps freed memory in quarantine and ends the process when an
 // allocation fails.
 
-namespace glyph::testing {
+namespace glyph::testsupport {
 
 #if defined(__SANITIZE_ADDRESS__)
 inline constexpr bool kAddressSanitizer = true;
@@ -13,4 +13,4 @@ inline constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
 inline constexpr bool kAddressSanitizer = false;
 #endif
 
-}  // namespace glyph::testing
+}  // namespace glyph::testsupport

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace glyph::testing {
+namespace glyph::testsupport {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -60,4 +60,4 @@ struct GemFont {
 // Throws std::runtime_error when a table or the form lies outside the file.
 GemFont readGem(const Bytes& file);
 
-}  // namespace glyph::testing
+}  // namespace glyph::testsupport

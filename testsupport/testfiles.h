@@ -10,7 +10,7 @@
 #include "font/fontkind.h"
 #include "font/signature.h"
 
-namespace glyph::testing {
+namespace glyph::testsupport {
 
 // A whole font block of `kind` with pseudo-random glyphs whose first bytes
 // are the kind's signature. Different seeds give different glyphs.
@@ -44,6 +44,22 @@ private:
     std::filesystem::path path_;
 };
 
+// The bytes of the file; none when it cannot be read.
 std::vector<uint8_t> readFile(const std::filesystem::path& path);
 
-}  // namespace glyph::testing
+// The names in `dir`, sorted.
+std::vector<std::string> filesIn(const std::filesystem::path& dir);
+
+// The process's current folder, changed for as long as this lives.
+class CurrentDirectory {
+public:
+    explicit CurrentDirectory(const std::filesystem::path& to);
+    ~CurrentDirectory();
+    CurrentDirectory(const CurrentDirectory&) = delete;
+    CurrentDirectory& operator=(const CurrentDirectory&) = delete;
+
+private:
+    std::filesystem::path saved_;
+};
+
+}  // namespace glyph::testsupport

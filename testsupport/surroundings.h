@@ -12,7 +12,7 @@
 
 #include "font/fontkind.h"
 
-namespace glyph::testing {
+namespace glyph::testsupport {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -86,4 +86,4 @@ inline Bytes glyphAfterGlyph(const Bytes& font, const FontKind& kind) {
     return out;
 }
 
-}  // namespace glyph::testing
+}  // namespace glyph::testsupport

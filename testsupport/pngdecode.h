@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace glyph::testing {
+namespace glyph::testsupport {
 
 struct PngChunk {
     std::string type;
@@ -46,4 +46,4 @@ std::vector<uint8_t> inflateZlib(const std::vector<uint8_t>& stream);
 // IHDR first, IDAT chunks consecutive, IEND last and empty.
 DecodedPng decodePng(const std::vector<uint8_t>& file);
 
-}  // namespace glyph::testing
+}  // namespace glyph::testsupport

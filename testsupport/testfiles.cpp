@@ -1,4 +1,4 @@
-#include "testfiles.h"
+#include "testsupport/testfiles.h"
 
 #include <unistd.h>
 
@@ -10,7 +10,7 @@
 
 #include "font/signature.h"
 
-namespace glyph::testing {
+namespace glyph::testsupport {
 
 static uint32_t nextRandom(uint32_t& state) {
     state = state * 1664525u + 1013904223u;
@@ -86,4 +86,17 @@ std::vector<uint8_t> readFile(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-}  // namespace glyph::testing
+std::vector<std::string> filesIn(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+CurrentDirectory::CurrentDirectory(const std::filesystem::path& to) : saved_(std::filesystem::current_path()) {
+    std::filesystem::current_path(to);
+}
+
+CurrentDirectory::~CurrentDirectory() { std::filesystem::current_path(saved_); }
+
+}  // namespace glyph::testsupport

@@ -7,7 +7,7 @@
 #include "viewer/viewer.h"
 #include "viewer/viewerscreen.h"
 
-namespace glyph::testing {
+namespace glyph::testsupport {
 
 struct FakeScreen : ViewerScreen {
     std::string path;
@@ -35,4 +35,4 @@ struct FakeScreen : ViewerScreen {
     void showMessage(const std::string& message) override { messages.push_back(message); }
 };
 
-}  // namespace glyph::testing
+}  // namespace glyph::testsupport

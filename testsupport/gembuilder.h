@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace glyph::testing {
+namespace glyph::testsupport {
 
 struct GemBuild {
     bool motorola = false;
@@ -89,4 +89,4 @@ inline std::vector<uint8_t> romHeader(uint32_t base, size_t size) {
     return out;
 }
 
-}  // namespace glyph::testing
+}  // namespace glyph::testsupport

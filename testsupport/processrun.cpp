@@ -1,4 +1,4 @@
-#include "processrun.h"
+#include "testsupport/processrun.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -9,9 +9,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "testfiles.h"
+#include "testsupport/testfiles.h"
 
-namespace glyph::testing {
+namespace glyph::testsupport {
 
 namespace {
 
@@ -79,4 +79,4 @@ std::optional<std::filesystem::path> findProgram(const std::string& name) {
     return std::nullopt;
 }
 
-}  // namespace glyph::testing
+}  // namespace glyph::testsupport

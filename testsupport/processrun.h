@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace glyph::testing {
+namespace glyph::testsupport {
 
 struct ProcessResult {
     int status;      // the exit status; -1 when the program did not exit normally
@@ -55,4 +55,4 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
 // tool skip without it.
 std::optional<std::filesystem::path> findProgram(const std::string& name);
 
-}  // namespace glyph::testing
+}  // namespace glyph::testsupport

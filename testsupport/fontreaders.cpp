@@ -1,9 +1,9 @@
-#include "extract_fontreaders.h"
+#include "testsupport/fontreaders.h"
 
 #include <sstream>
 #include <stdexcept>
 
-namespace glyph::testing {
+namespace glyph::testsupport {
 
 namespace {
 
@@ -189,4 +189,4 @@ GemFont readGem(const Bytes& file) {
     return font;
 }
 
-}  // namespace glyph::testing
+}  // namespace glyph::testsupport

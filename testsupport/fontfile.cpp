@@ -1,0 +1,17 @@
+#include "testsupport/fontfile.h"
+
+#include "render/fontsheet.h"
+
+namespace glyph::testsupport {
+
+std::vector<uint8_t> fontFileOf(const std::vector<uint8_t>& data, const FontKind& kind, int32_t offset,
+                                FontFormat format) {
+    TFontSymbols symbols;
+    DrawFont(kind, offset, 1, data, symbols);
+    std::vector<uint8_t> file;
+    writeFont(format, kind, symbols,
+              [&file](const uint8_t* bytes, size_t size) { file.insert(file.end(), bytes, bytes + size); });
+    return file;
+}
+
+}  // namespace glyph::testsupport

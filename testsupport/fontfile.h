@@ -1,0 +1,18 @@
+#pragma once
+// What the program's font writers make of a font, for the tests that check a
+// written file against it.
+
+#include <cstdint>
+#include <vector>
+
+#include "export/fontformat.h"
+#include "font/fontkind.h"
+
+namespace glyph::testsupport {
+
+// The file in `format` of the font of `kind` at `offset` in `data`, as the
+// writers make it from the glyphs drawn here.
+std::vector<uint8_t> fontFileOf(const std::vector<uint8_t>& data, const FontKind& kind, int32_t offset,
+                                FontFormat format);
+
+}  // namespace glyph::testsupport
