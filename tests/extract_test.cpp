@@ -27,10 +27,7 @@ using testsupport::TempDir;
 
 // The glyph matrices of a pseudo-random font of `kind`, as the sheet reads them.
 TFontSymbols drawnGlyphs(const FontKind& kind, uint32_t seed = 3) {
-    const Bytes font = testsupport::makeFont(kind, seed);
-    TFontSymbols symbols;
-    glyph::DrawFont(kind, 0, 1, font, symbols);
-    return symbols;
+    return testsupport::glyphsOf(kind, testsupport::makeFont(kind, seed));
 }
 
 Bytes collect(const std::function<void(const ByteSink&)>& write) {

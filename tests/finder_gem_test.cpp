@@ -18,18 +18,9 @@ using Bytes = std::vector<uint8_t>;
 using testsupport::buildGem;
 using testsupport::GemBuild;
 
-TFontSymbols symbolsOf(const FontKind& kind, const Bytes& font) {
-    TFontSymbols symbols(256, TCharMatrix(size_t(kind.height), std::vector<uint8_t>(size_t(kind.width))));
-    for (int c = 0; c < 256; ++c)
-        for (int r = 0; r < kind.height; ++r)
-            for (int x = 0; x < kind.width; ++x)
-                symbols[size_t(c)][size_t(r)][size_t(x)] = uint8_t(testsupport::pixelOf(font, kind, 0, c, r, x));
-    return symbols;
-}
-
 Bytes gemWrittenByTheProgram(const FontKind& kind) {
     Bytes file;
-    writeGemFont(kind, symbolsOf(kind, testsupport::makeFont(kind, 5)),
+    writeGemFont(kind, testsupport::glyphsOf(kind, testsupport::makeFont(kind, 5)),
                  [&](const uint8_t* data, size_t size) { file.insert(file.end(), data, data + size); });
     return file;
 }

@@ -246,20 +246,11 @@ TEST(FindPlanted, AFontWithBlankEdgesAmongZerosIsNotGuessed) {
     EXPECT_EQ(findLines(coded), Lines{"16x32 05001 shape"});
 }
 
-TFontSymbols symbolsOf(const FontKind& kind, const Bytes& font) {
-    TFontSymbols symbols(256, TCharMatrix(size_t(kind.height), std::vector<uint8_t>(size_t(kind.width))));
-    for (int c = 0; c < 256; ++c)
-        for (int r = 0; r < kind.height; ++r)
-            for (int x = 0; x < kind.width; ++x)
-                symbols[size_t(c)][size_t(r)][size_t(x)] = uint8_t(testsupport::pixelOf(font, kind, 0, c, r, x));
-    return symbols;
-}
-
 TEST(FindGem, HeadersAndTheDataTheyNameInOneListing) {
     const Bytes terminus16 = shipped("terminus16.8x16"), fixed6 = shipped("fixed4x6.6x6"), vga8 = shipped("vga8.8x8");
     // The program's own GEM file: Intel order, pointers from the header.
     Bytes ownGem;
-    writeGemFont(k8x16, symbolsOf(k8x16, terminus16), [&](const uint8_t* d, size_t n) { ownGem.insert(ownGem.end(), d, d + n); });
+    writeGemFont(k8x16, testsupport::glyphsOf(k8x16, terminus16), [&](const uint8_t* d, size_t n) { ownGem.insert(ownGem.end(), d, d + n); });
     // One made here, Motorola order, from a real 6x6 font's form.
     testsupport::GemBuild motorola;
     motorola.motorola = true, motorola.cellWidth = 6, motorola.formHeight = 6, motorola.form = fixed6;

@@ -26,6 +26,12 @@ std::vector<uint8_t> makeFont(const FontKind& kind, uint32_t seed) {
     return font;
 }
 
+TFontSymbols glyphsOf(const FontKind& kind, const std::vector<uint8_t>& font) {
+    TFontSymbols symbols;
+    readGlyphs(kind, 0, font, symbols);
+    return symbols;
+}
+
 std::vector<uint8_t> makeFiller(size_t size, uint32_t seed) {
     // Bytes from 0x40 upwards: every signature starts with 00, so none can occur.
     std::vector<uint8_t> filler(size);

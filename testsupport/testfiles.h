@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "font/fontkind.h"
+#include "font/glyphs.h"
 #include "font/signature.h"
 
 namespace glyph::testsupport {
@@ -23,6 +24,10 @@ std::vector<uint8_t> makeFiller(size_t size, uint32_t seed = 7);
 // read as a plain bit stream: scan line r starts at offset + r * bytesPerRow,
 // and the character's bits follow each other from the most significant bit.
 int pixelOf(const std::vector<uint8_t>& data, const FontKind& kind, size_t offset, int c, int r, int x);
+
+// The glyphs of the font of `kind` that `font` holds from its first byte,
+// decoded as the viewer decodes them.
+TFontSymbols glyphsOf(const FontKind& kind, const std::vector<uint8_t>& font);
 
 // Every kind's signature found byte by byte, ordered by offset, then kind:
 // what the fast searches must agree with.
