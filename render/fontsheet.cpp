@@ -74,40 +74,24 @@ private:
     std::vector<uint8_t> patterns_;
 };
 
-// Up to eight 0/1 cells as font bits, the first cell in the top bit of the
-// result's low `count` bits.
-uint64_t packCells(const uint8_t* cells, int32_t count) {
-    uint64_t eight = 0;
-    std::memcpy(&eight, cells, static_cast<size_t>(count));
-    return (eight * 0x8040201008040201ull) >> 56 >> (8 - count);
+// `count` bytes of the data from `first` (not negative) on, 0 past its end.
+void copyOrZero(std::span<const uint8_t> data, int64_t first, size_t count, uint8_t* out) {
+    const int64_t left = std::max<int64_t>(0, static_cast<int64_t>(data.size()) - first);
+    const size_t available = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(count)));
+    if (available > 0) std::memcpy(out, data.data() + first, available);
+    std::memset(out + available, 0, count - available);
 }
 
-// Row `fontRow` of glyphs `first`..`first + 15` side by side, as font bits
-// packed most significant first: 2 * width bytes, as in the scan line.
-void packRow(const TFontSymbols& symbols, int32_t first, int32_t fontRow, int32_t width, uint8_t* bits) {
-    if (width % 8 == 0) {  // whole bytes: one per eight cells
-        for (int32_t c = first; c < first + kSheetColumns; ++c) {
-            const uint8_t* cells = symbols[static_cast<size_t>(c)][static_cast<size_t>(fontRow)].data();
-            for (int32_t x = 0; x < width; x += 8) *bits++ = static_cast<uint8_t>(packCells(cells + x, 8));
-        }
-        return;
-    }
-    uint32_t pending = 0;  // bits not yet written, at the low end
-    int32_t pendingCount = 0;
-    for (int32_t c = first; c < first + kSheetColumns; ++c) {
-        pending = pending << width | static_cast<uint32_t>(packCells(symbols[static_cast<size_t>(c)][static_cast<size_t>(fontRow)].data(), width));
-        pendingCount += width;
-        while (pendingCount >= 8) {
-            pendingCount -= 8;
-            *bits++ = static_cast<uint8_t>(pending >> pendingCount);
-        }
-    }
-}
-
-// Paints the whole sheet from the decoded glyphs, every byte once. Sheet row
-// r, font row y shows glyphs 16r..16r+15 side by side: the line is built
-// from their cells and copied to the scale - 1 lines below it.
-void paintSheet(const SheetGeometry& g, int32_t scale, const TFontSymbols& symbols, Bitmap& sheet) {
+// Paints the whole sheet, every byte once. Sheet row r, font row y shows
+// glyphs 16r..16r+15 side by side, which are 2 * width consecutive bytes of
+// the font's scan line y: the line is built from them and copied to the
+// scale - 1 lines below it. Called only after every glyph was decoded, so
+// all those byte indices are known to be in range. The bits are taken from
+// the scan line rather than from the decoded glyphs: packing the glyphs'
+// cells back into bytes costs as much again as painting at the initial
+// scales.
+void paintSheet(const FontKind& kind, const SheetGeometry& g, int32_t offset, int32_t scale,
+                std::span<const uint8_t> data, Bitmap& sheet) {
     const LinePainter painter(scale);
     const size_t lineBytes = static_cast<size_t>(g.cellW) * 2;  // at most 32
     const size_t stride = sheet.stride();
@@ -115,7 +99,8 @@ void paintSheet(const SheetGeometry& g, int32_t scale, const TFontSymbols& symbo
         const int32_t top = sheetRow * g.rowPitch;
         for (int32_t fontRow = 0; fontRow < g.cellH; ++fontRow) {
             uint8_t bits[32];
-            packRow(symbols, sheetRow * kSheetColumns, fontRow, g.cellW, bits);
+            copyOrZero(data, int64_t{offset} + int64_t{fontRow} * kind.bytesPerRow + int64_t{sheetRow} * int64_t(lineBytes),
+                       lineBytes, bits);
             uint8_t* line = sheet.row(top + fontRow * scale);
             painter.paint(bits, lineBytes, line);
             // Rows are contiguous: the lines done so far are copied below
@@ -142,7 +127,7 @@ void DrawFont(const FontKind& kind, int32_t offset, int32_t scale, std::span<con
         sheet = Bitmap();
         sheet = Bitmap::uninitialised(g.imgW, g.imgH);
     }
-    if (!sheet.empty()) paintSheet(g, scale, symbols, sheet);
+    if (!sheet.empty()) paintSheet(kind, g, offset, scale, data, sheet);
 }
 
 Bitmap DrawFont(const FontKind& kind, int32_t offset, int32_t scale, std::span<const uint8_t> data,

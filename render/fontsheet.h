@@ -25,7 +25,7 @@ struct SheetGeometry {
 };
 
 // Decodes the glyphs of the font at `offset` in `data` into `symbols`
-// (readGlyphs) and draws the sheet from them into `sheet`. Bits past the end
+// (readGlyphs) and draws the sheet of the same bits into `sheet`. Bits past the end
 // of `data` are white. When decoding fails part way it fails as readGlyphs
 // does, and `sheet` is unchanged. A sheet over the bitmap limit fails with
 // "Out of memory" before any matrix changes.
