@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "base/uniquefd.h"
 #include "finder/bytesource.h"
 
 namespace glyph {
@@ -15,9 +16,6 @@ public:
     // a regular file: "Cannot open file ..." with the system's reason. An
     // empty file fails with "Range check error", as for the viewer.
     explicit FileSource(const std::string& path);
-    ~FileSource() override;
-    FileSource(const FileSource&) = delete;
-    FileSource& operator=(const FileSource&) = delete;
 
     int64_t size() const override { return size_; }
     // False past the end and when the system cannot read: a file that
@@ -25,7 +23,7 @@ public:
     bool readAt(int64_t offset, std::span<uint8_t> out) const override;
 
 private:
-    int fd_ = -1;
+    UniqueFd file_;
     int64_t size_ = 0;
 };
 

@@ -1,7 +1,5 @@
 #include "viewer/fileloader.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,7 +8,7 @@
 #include <cstring>
 
 #include "base/errors.h"
-#include "base/uniquefd.h"
+#include "base/readopen.h"
 
 namespace glyph {
 
@@ -46,16 +44,8 @@ ReadResult readFully(int fd, ByteBuffer& buffer) {
 }  // namespace
 
 void loadFile(const std::string& path, ByteBuffer& data, std::optional<FileIdentity>* identity) {
-    UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!file) throw GlyphError(cannotOpenFileText(path, errno));
-    // Shared: readers do not shut each other out, a writer holding the file
-    // exclusively does.
-    if (::flock(file.get(), LOCK_SH | LOCK_NB) != 0) throw GlyphError(cannotOpenFileText(path, errno));
-
-    struct stat info;
-    if (::fstat(file.get(), &info) != 0) throw GlyphError(cannotOpenFileText(path, errno));
-    // The name may have been swapped for something else since it was checked.
-    if (!S_ISREG(info.st_mode)) throw GlyphError(cannotOpenFileText(path, EINVAL));
+    const OpenedForReading opened = openForReading(path);
+    const struct stat& info = opened.info;
     if (info.st_size >= kMaxFileSize) throw GlyphError(kRangeCheckError);
     if (identity) *identity = FileIdentity::of(info);
     if (info.st_size == 0) {
@@ -63,7 +53,7 @@ void loadFile(const std::string& path, ByteBuffer& data, std::optional<FileIdent
         throw GlyphError(kRangeCheckError);
     }
 
-    readOpenFile(file.get(), static_cast<size_t>(info.st_size), data);
+    readOpenFile(opened.file.get(), static_cast<size_t>(info.st_size), data);
 }
 
 void readOpenFile(int fd, size_t size, ByteBuffer& data) {
