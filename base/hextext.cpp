@@ -2,9 +2,10 @@
 
 namespace glyph {
 
-std::string hexText(int32_t value, int minDigits) {
+namespace {
+
+std::string hexOfBits(uint64_t bits, int minDigits) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
-    auto bits = static_cast<uint32_t>(value);
     std::string text;
     do {
         text.insert(text.begin(), kDigits[bits & 0xF]);
@@ -14,6 +15,12 @@ std::string hexText(int32_t value, int minDigits) {
         text.insert(0, static_cast<size_t>(minDigits) - text.size(), '0');
     return text;
 }
+
+}  // namespace
+
+std::string hexText(int32_t value, int minDigits) { return hexOfBits(static_cast<uint32_t>(value), minDigits); }
+
+std::string longOffsetHex(int64_t offset) { return hexOfBits(static_cast<uint64_t>(offset), 5); }
 
 std::string_view trimControls(std::string_view text) {
     auto isControl = [](char c) { return static_cast<unsigned char>(c) <= 32; };
@@ -39,6 +46,23 @@ std::optional<int32_t> parseHexOffset(std::string_view text) {
         if (value > 0xFFFFFFFFu) return std::nullopt;
     }
     return static_cast<int32_t>(static_cast<uint32_t>(value));
+}
+
+}  // namespace glyph
+
+namespace glyph {
+
+std::optional<int64_t> parseFilePosition(std::string_view text) {
+    if (text.starts_with("0x") || text.starts_with("0X")) text.remove_prefix(2);
+    if (text.empty()) return std::nullopt;
+    uint64_t value = 0;
+    for (char c : text) {
+        const int digit = hexDigitValue(c);
+        if (digit < 0) return std::nullopt;
+        value = value * 16 + static_cast<uint64_t>(digit);
+        if (value > static_cast<uint64_t>(INT64_MAX)) return std::nullopt;
+    }
+    return static_cast<int64_t>(value);
 }
 
 }  // namespace glyph

@@ -16,6 +16,10 @@ std::string hexText(int32_t value, int minDigits);
 // least five digits ("001A2").
 inline std::string offsetHex(int32_t offset) { return hexText(offset, 5); }
 
+// A file position as the command line writes it: uppercase, at least five
+// digits, as many as the position needs ("001A2", "100000001").
+std::string longOffsetHex(int64_t offset);
+
 // `text` without the characters of code 32 or below at either end.
 std::string_view trimControls(std::string_view text);
 
@@ -23,5 +27,10 @@ std::string_view trimControls(std::string_view text);
 // zeros) whose value fits in 32 bits; the value is returned as its 32-bit
 // two's-complement pattern. Anything else gives nothing.
 std::optional<int32_t> parseHexOffset(std::string_view text);
+
+// A file position as the command line reads it: hexadecimal digits (any
+// case, any number of leading zeros), after an optional 0x or 0X, whose value
+// is at most INT64_MAX. Anything else gives nothing.
+std::optional<int64_t> parseFilePosition(std::string_view text);
 
 }  // namespace glyph

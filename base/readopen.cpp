@@ -9,6 +9,12 @@
 
 namespace glyph {
 
+bool fileExists(const std::string& path) {
+    if (path.empty() || path.find_first_of("*?") != std::string::npos) return false;
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 OpenedForReading openForReading(const std::string& path) {
     OpenedForReading opened{UniqueFd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)), {}};
     if (!opened.file) throw GlyphError(cannotOpenFileText(path, errno));

@@ -12,6 +12,11 @@
 
 namespace glyph {
 
+// True for a regular file, after following symbolic links. Empty names,
+// names with the wildcards * or ?, directories, dangling links, FIFOs,
+// sockets and devices do not exist for the program.
+bool fileExists(const std::string& path);
+
 // The open file and what fstat says of it. Fails with
 // "Cannot open file "PATH". REASON".
 struct OpenedForReading {

@@ -12,6 +12,16 @@ std::string glyphStatusText(int32_t code) {
 
 std::string savedAsText(const std::string& name) { return "Saved as: " + name; }
 
+std::string offsetPastEndText(int64_t offset, int64_t fileSize) {
+    return kOffsetPastEnd + longOffsetHex(offset) + " is past the end of the file (" + std::to_string(fileSize) +
+           " bytes)";
+}
+
+std::string fontCutShortText(int64_t missing, int64_t fontSize) {
+    return "Warning: the file ends inside the font: the last " + std::to_string(missing) + " of its " +
+           std::to_string(fontSize) + " bytes are missing and drawn blank";
+}
+
 bool isProgramText(std::string_view text) {
     for (const char* whole : kWholeTexts)
         if (text == whole) return true;

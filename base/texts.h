@@ -27,6 +27,13 @@ inline constexpr const char* kCannotCreateFile = "Cannot create file \"";
 inline constexpr const char* kNotARegularFile = "Not a regular file";
 inline constexpr const char* kIsTheInputFile = "It is the input file";
 
+// The command line's: an offset at or past the end of the file, "Offset
+// 00FFFFFF is past the end of the file (4096 bytes)", and the warning for a
+// font the file's end cuts short.
+inline constexpr const char* kOffsetPastEnd = "Offset ";
+std::string offsetPastEndText(int64_t offset, int64_t fileSize);
+std::string fontCutShortText(int64_t missing, int64_t fontSize);
+
 // Fixed messages: shown in the error box, they end the command.
 inline constexpr const char* kFileNotFound = "File not found";
 inline constexpr const char* kChooseFontSize = "Choose font size";
@@ -47,7 +54,7 @@ inline constexpr const char* kWholeTexts[] = {
     kSignatureNotFound,
 };
 inline constexpr const char* kTextBeginnings[] = {"Stream read error: ", "Stream write error: ", kCannotOpenFile,
-                                                  kCannotCreateFile};
+                                                  kCannotCreateFile, kOffsetPastEnd};
 
 // Whether `text` is one of the texts above.
 bool isProgramText(std::string_view text);

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <numeric>
 
+#include "base/hextext.h"
 #include "cli/charrange.h"
 #include "cli/commandtable.h"
 
@@ -23,6 +24,29 @@ std::string formatNames() {
     std::string names;
     for (const FontFormatInfo& info : kFontFormats) names += (names.empty() ? "" : ", ") + std::string(info.name);
     return names;
+}
+
+// ".psf, .bdf or .fnt"
+std::string extensionNames() {
+    std::string names;
+    for (size_t i = 0; i < kFontFormats.size(); ++i)
+        names += (i == 0 ? "" : i + 1 == kFontFormats.size() ? " or " : ", ") + std::string(kFontFormats[i].extension);
+    return names;
+}
+
+// extract's format: --format, or the output name's extension; a name whose
+// extension is another format's is refused. Returns why it cannot be settled.
+std::string settleFormat(Arguments& arguments) {
+    const bool named = arguments.output && *arguments.output != kStandardOutput;
+    const FontFormatInfo* byName = named ? fontFormatByExtension(*arguments.output) : nullptr;
+    if (!arguments.format) {
+        if (!byName) return "extract needs --format, or an --output name ending in " + extensionNames();
+        arguments.format = byName->format;
+    } else if (byName && byName->format != *arguments.format) {
+        return "--output " + *arguments.output + " names a " + std::string(byName->name) + " file, not " +
+               std::string(fontFormatInfo(*arguments.format).name);
+    }
+    return {};
 }
 
 }  // namespace
@@ -46,24 +70,35 @@ ParsedArguments parseArguments(const std::vector<std::string>& words) {
     const std::string name(info->name);
 
     bool haveFile = false;
+    bool optionsEnded = false;
+    std::set<std::string> given;
     for (size_t i = 1; i < words.size(); ++i) {
         const std::string& word = words[i];
-        if (word == "--help" || word == "-h") return {Arguments{}, {}};
-        if (takesOptions(arguments.command) && word.starts_with("--")) {
+        // "-" alone is a name; after "--" every word is.
+        if (!optionsEnded && word == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && word.size() > 1 && word[0] == '-') {
+            if (word == "--help" || word == "-h") return {Arguments{}, {}};
             std::string option = word, value;
-            if (size_t equals = word.find('='); equals != std::string::npos) {
-                option = word.substr(0, equals);
+            const size_t equals = word.find('=');
+            if (equals != std::string::npos) option = word.substr(0, equals);
+            if (!takesOption(arguments.command, option)) return refuse("unknown option of " + name + ": " + option);
+            if (!given.insert(option).second) return refuse(option + " is given twice");
+            if (equals != std::string::npos) {
                 value = word.substr(equals + 1);
             } else {
                 if (i + 1 >= words.size()) return refuse(word + " needs a value");
                 value = words[++i];
             }
-            if (!takesOption(arguments.command, option)) return refuse("unknown option of " + name + ": " + option);
             if (option == "--kind") {
                 arguments.kind = fontKindByName(value);
                 if (!arguments.kind) return refuse("unknown kind: " + value + " (use 6x6, 8x8, 8x16 or 16x32)");
             } else if (option == "--offset") {
-                arguments.offsetText = value;
+                arguments.offset = parseFilePosition(trimControls(value));
+                if (!arguments.offset)
+                    return refuse("--offset needs a file position in hexadecimal, like 1A2 or 0x1A2: " + value);
             } else if (option == "--scale") {
                 arguments.scale = parseScale(value);
                 if (!arguments.scale) return refuse("--scale needs a whole number from 1 to 2147483647");
@@ -88,7 +123,10 @@ ParsedArguments parseArguments(const std::vector<std::string>& words) {
     }
     if (!haveFile) return refuse("no FILE given");
     if (takesOption(arguments.command, "--kind") && !arguments.kind) return refuse(name + " needs --kind");
-    if (arguments.command == Command::Extract && !arguments.format) return refuse("extract needs --format");
+    if (arguments.command == Command::Extract) {
+        std::string problem = settleFormat(arguments);
+        if (!problem.empty()) return refuse(problem);
+    }
     if (arguments.command == Command::Text && arguments.chars.empty()) {
         arguments.chars.resize(256);
         std::iota(arguments.chars.begin(), arguments.chars.end(), 0);

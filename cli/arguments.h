@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,9 @@
 
 namespace glyph::cli {
 
+// `--output -`: the bytes go to standard output.
+inline constexpr std::string_view kStandardOutput = "-";
+
 enum class Command { Help, Version, Scan, Sheet, Extract, Text, Find };
 
 struct Arguments {
@@ -18,9 +22,9 @@ struct Arguments {
     std::string file;
     std::vector<std::string> files;  // find's, in the order given (file is the first)
     const FontKind* kind = nullptr;
-    std::string offsetText;  // empty: find the font by its signature
+    std::optional<int64_t> offset;  // a file position; none: find the font by its signature
     std::optional<int32_t> scale;
-    std::optional<std::string> output;
+    std::optional<std::string> output;  // kStandardOutput, or a file to save
     std::optional<FontFormat> format;
     std::vector<int> chars;  // the codes text draws, ascending
 };

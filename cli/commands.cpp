@@ -1,102 +1,111 @@
 #include "cli/commands.h"
 
-#include <algorithm>
 #include <ostream>
 
+#include "base/errors.h"
 #include "base/hextext.h"
 #include "base/printable.h"
+#include "base/readopen.h"
 #include "base/texts.h"
 #include "cli/findcommand.h"
 #include "cli/glyphtext.h"
-#include "font/signature.h"
-#include "viewer/fileloader.h"
-#include "viewer/fontexport.h"
-#include "viewer/viewer.h"
+#include "export/atomicfile.h"
+#include "export/filenames.h"
+#include "export/pngwriter.h"
+#include "finder/filesource.h"
+#include "finder/fontblock.h"
+#include "finder/signaturescan.h"
+#include "render/fontsheet.h"
 
 namespace glyph::cli {
 
 namespace {
 
-// The command line shows nothing of the viewer's pictures and panels; it
-// keeps the fixed message a command ended with, to print it.
-class MessageScreen : public ViewerScreen {
-public:
-    void setOffsetText(const std::string&) override {}
-    void setStatusText(StatusPanel, const std::string&) override {}
-    void showSheet(const Bitmap&) override {}
-    void scrollSheetHome() override {}
-    void showPreview(const Bitmap*) override {}
-    void showMessage(const std::string& message) override { message_ = message; }
+// FILE, read a piece at a time whatever its size.
+FileSource openInput(const std::string& path) {
+    if (!fileExists(path)) throw GlyphError(kFileNotFound);
+    return FileSource(path);
+}
 
-    const std::string& message() const { return message_; }
-
-private:
-    std::string message_;
-};
-
-// A viewer with the font the arguments name on display, as after the
-// window's "Show font"; prints the fixed message when there is none.
-class ShownFont {
-public:
-    ShownFont(const Arguments& arguments, std::ostream& err) {
-        shown_ = viewer_.ShowFont({arguments.file, arguments.kind, arguments.offsetText});
-        if (shown_) return;
-        printLine(err, screen_.message());
-        printOffsetHint(viewer_.data().span(), *arguments.kind, screen_.message(), err);
+// The font the arguments name: at --offset, or where the kind's signature
+// first occurs. Without one, says so (and where find sees the kind) and
+// gives nothing; a font the file's end cuts short is read with a warning.
+std::optional<FontBlock> namedFont(const Arguments& arguments, const FileSource& source, std::ostream& err) {
+    std::optional<int64_t> offset = arguments.offset;
+    if (!offset) offset = firstSignatureIn(source, *arguments.kind);
+    if (!offset) {
+        printLine(err, arguments.kind->onlyInTos3 ? kOnlyInTos3 : kSignatureNotFound);
+        printOffsetHint(source, *arguments.kind, err);
+        return std::nullopt;
     }
-    explicit operator bool() const { return shown_; }
-    Viewer& viewer() { return viewer_; }
+    FontBlock block = readFontBlock(source, *arguments.kind, *offset);
+    if (block.missing > 0) printLine(err, fontCutShortText(block.missing, int64_t(block.bytes.size())));
+    return block;
+}
 
-private:
-    MessageScreen screen_;
-    Viewer viewer_{screen_};
-    bool shown_ = false;
-};
+TFontSymbols glyphsOf(const FontKind& kind, const FontBlock& block) {
+    TFontSymbols symbols;
+    readGlyphs(kind, 0, block.bytes, symbols);
+    return symbols;
+}
+
+// Writes what `produce` makes to standard output for "--output -", else
+// saves it as the named file or `defaultName` and says where.
+void writeResult(const Arguments& arguments, const std::string& defaultName, const FileSource& input,
+                 const std::function<void(const ByteSink&)>& produce, std::ostream& out) {
+    if (arguments.output == kStandardOutput) {
+        produce([&out](const uint8_t* data, size_t size) {
+            out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+        });
+        return;
+    }
+    const std::string path = arguments.output.value_or(defaultName);
+    saveFileAtomically(path, produce, input.identity());
+    printLine(out, savedAsText(path));
+}
 
 }  // namespace
 
 void printLine(std::ostream& stream, std::string_view text) { stream << escapeControls(text) << '\n'; }
 
-int runScan(const Arguments& arguments, std::ostream& out, std::ostream& err) {
-    if (!fileExists(arguments.file)) {
-        printLine(err, kFileNotFound);
-        return kExitFailed;
-    }
-    ByteBuffer data;
-    loadFile(arguments.file, data);
-
+int runScan(const Arguments& arguments, std::ostream& out, std::ostream&) {
+    const FileSource source = openInput(arguments.file);
     // Each match is printed as it is found; a failed output ends the search.
-    forEachFontSignature(data.span(), [&out](const SignatureMatch& match) {
-        out << kFontKinds[match.kind].name << ' ' << offsetHex(match.offset) << '\n';
+    forEachSignatureIn(source, [&out](const SignatureAt& match) {
+        out << match.kind->name << ' ' << longOffsetHex(match.offset) << '\n';
         return out.good();
     });
     return kExitDone;
 }
 
 int runSheet(const Arguments& arguments, std::ostream& out, std::ostream& err) {
-    ShownFont shown(arguments, err);
-    if (!shown) return kExitFailed;
-    Viewer& viewer = shown.viewer();
-    if (arguments.scale && *arguments.scale != viewer.scale()) viewer.SetScale(*arguments.scale);
-    const std::string saved = arguments.output ? viewer.SaveImageAs(*arguments.output) : viewer.SaveImage();
-    printLine(out, savedAsText(saved));
+    const FileSource source = openInput(arguments.file);
+    const std::optional<FontBlock> font = namedFont(arguments, source, err);
+    if (!font) return kExitFailed;
+    const FontKind& kind = *arguments.kind;
+    TFontSymbols symbols;
+    const Bitmap sheet = DrawFont(kind, 0, arguments.scale.value_or(kind.initialScale), font->bytes, symbols);
+    writeResult(arguments, sheetFileName(kind.height, font->offset), source,
+                [&sheet](const ByteSink& sink) { writePng(sheet, sink); }, out);
     return kExitDone;
 }
 
 int runExtract(const Arguments& arguments, std::ostream& out, std::ostream& err) {
-    ShownFont shown(arguments, err);
-    if (!shown) return kExitFailed;
-    const std::string path =
-        arguments.output ? *arguments.output : fontFileNameFor(shown.viewer(), *arguments.format);
-    extractFont(shown.viewer(), *arguments.format, path);
-    printLine(out, savedAsText(path));
+    const FileSource source = openInput(arguments.file);
+    const std::optional<FontBlock> font = namedFont(arguments, source, err);
+    if (!font) return kExitFailed;
+    const FontKind& kind = *arguments.kind;
+    const TFontSymbols symbols = glyphsOf(kind, *font);
+    writeResult(arguments, fontFileName(kind.height, font->offset, *arguments.format), source,
+                [&](const ByteSink& sink) { writeFont(*arguments.format, kind, symbols, sink); }, out);
     return kExitDone;
 }
 
 int runText(const Arguments& arguments, std::ostream& out, std::ostream& err) {
-    ShownFont shown(arguments, err);
-    if (!shown) return kExitFailed;
-    printGlyphs(shown.viewer().symbols(), arguments.chars, out);
+    const FileSource source = openInput(arguments.file);
+    const std::optional<FontBlock> font = namedFont(arguments, source, err);
+    if (!font) return kExitFailed;
+    printGlyphs(glyphsOf(*arguments.kind, *font), arguments.chars, out);
     return kExitDone;
 }
 

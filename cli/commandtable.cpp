@@ -14,12 +14,12 @@ constexpr CommandInfo kCommands[] = {
      "  scan     List every position where a font signature occurs, one line each:\n"
      "           KIND OFFSET, ordered by offset, then by kind. OFFSET is hexadecimal.\n",
      false, runScan},
-    {Command::Sheet, "sheet", "sheet FILE --kind KIND [--offset HEX] [--scale N] [--output PATH]",
+    {Command::Sheet, "sheet", "sheet FILE --kind KIND [--offset HEX] [--scale N] [--output PATH|-]",
      "  sheet    Draw the 256 glyphs of one font as a 16 x 16 sheet and save it as PNG,\n"
      "           by default as font_<height>_<offset>.png in the current directory.\n"
      "           Prints \"Saved as: NAME\".\n",
      false, runSheet},
-    {Command::Extract, "extract", "extract FILE --kind KIND [--offset HEX] --format FORMAT [--output PATH]",
+    {Command::Extract, "extract", "extract FILE --kind KIND [--offset HEX] [--format FORMAT] [--output PATH|-]",
      "  extract  Write the 256 glyphs of one font as a font file for other systems,\n"
      "           by default as font_<height>_<offset>.psf, .bdf or .fnt in the\n"
      "           current directory. Prints \"Saved as: NAME\".\n",
@@ -31,8 +31,9 @@ constexpr CommandInfo kCommands[] = {
     {Command::Find, "find", "find FILE...",
      "  find     List every font of the four kinds in each FILE, signature or not,\n"
      "           and every GEM font header: KIND OFFSET METHOD [DETAILS], ordered by\n"
-     "           offset, then kind. METHOD is signature, shape (found by its look)\n"
-     "           or header. A gem line adds the face name, point size, cell, first\n"
+     "           offset, then kind, each line as soon as it is found. METHOD is\n"
+     "           signature (and the bytes look like a font), shape (found by its\n"
+     "           look) or header. A gem line adds the face name, point size, cell, first\n"
      "           and last character and where the glyph data starts (data ? when\n"
      "           not in the file). With several files each line starts with\n"
      "           the file's name and a colon.\n",
@@ -46,19 +47,26 @@ constexpr unsigned kShowingCommands = commandBit(Command::Sheet) | commandBit(Co
 constexpr OptionInfo kOptions[] = {
     {"--kind", kShowingCommands, "  --kind KIND      6x6, 8x8, 8x16 or 16x32\n"},
     {"--offset", kShowingCommands,
-     "  --offset HEX     where the font starts, in hexadecimal (1A2, 0001a2);\n"
-     "                   without it the font is found by its signature\n"},
+     "  --offset HEX     where the font starts: a position in the file, in\n"
+     "                   hexadecimal (1A2, 0001a2, 0x1A2), as scan and find print\n"
+     "                   it; without it the font is found by its signature. A font\n"
+     "                   the file's end cuts short is drawn blank where bytes are\n"
+     "                   missing, with a warning\n"},
     {"--scale", commandBit(Command::Sheet),
      "  --scale N        screen pixels per font pixel, N >= 1\n"
      "                   (default 5 for 6x6, 4 for 8x8, 2 for 8x16, 1 for 16x32)\n"},
-    {"--output", commandBit(Command::Sheet), "  --output PATH    write the PNG to PATH\n"},
+    {"--output", commandBit(Command::Sheet),
+     "  --output PATH    write the PNG to PATH; - writes it to standard output\n"},
     {"--format", commandBit(Command::Extract),
      "  --format FORMAT  psf: PC Screen Font 2 with a Unicode table, for the Linux\n"
      "                        console (setfont)\n"
      "                   bdf: BDF 2.1 encoded in Unicode (ISO10646-1), for X11\n"
      "                        (bdftopcf) and font editors\n"
-     "                   gem: Atari GDOS/GEM font, for GEM programs on the Atari\n"},
-    {"--output", commandBit(Command::Extract), "  --output PATH    write the font file to PATH\n"},
+     "                   gem: Atari GDOS/GEM font, for GEM programs on the Atari\n"
+     "                   Without it, the format of --output's extension.\n"},
+    {"--output", commandBit(Command::Extract),
+     "  --output PATH    write the font file to PATH; - writes it to standard\n"
+     "                   output\n"},
     {"--chars", commandBit(Command::Text),
      "  --chars RANGE    the codes to draw, by default all 256: a comma-separated\n"
      "                   list of codes and ranges FROM-TO. A code is decimal (65),\n"
@@ -72,6 +80,11 @@ constexpr std::string_view kProgram = "glyphoscope-cli";
 constexpr std::string_view kHelpIntroduction = "Finds and draws the system fonts inside Atari TOS files.\n\n";
 
 constexpr std::string_view kHelpClosing =
+    "Options of every command:\n"
+    "  -h, --help       print this help and exit\n"
+    "  -V, --version    print the program's version and exit\n"
+    "  --               end the options: every word after it is a FILE\n"
+    "\n"
     "Characters are named by the Unicode Consortium's Atari ST table, which maps\n"
     "the codes 0 to 31 to the control characters.\n"
     "\n"
@@ -87,7 +100,7 @@ constexpr std::string_view kHelpClosing =
     "  glyphoscope-cli sheet tos206.img --kind 8x8 --offset 1A2 --scale 2 --output small.png\n"
     "  glyphoscope-cli extract tos206.img --kind 8x16 --format psf\n"
     "  setfont font_16_0ACE2.psf\n"
-    "  glyphoscope-cli extract tos206.img --kind 8x8 --format bdf --output atari8.bdf\n"
+    "  glyphoscope-cli extract tos206.img --kind 8x8 --output atari8.bdf\n"
     "  glyphoscope-cli text tos206.img --kind 8x16 --chars A-Z,0x80-0x9F\n"
     "  glyphoscope-cli find dump.bin tos206.img\n";
 
@@ -126,12 +139,6 @@ const CommandInfo* commandNamed(std::string_view name) {
 bool takesOption(Command command, std::string_view option) {
     for (const OptionInfo& info : kOptions)
         if (info.name == option && (info.commands & commandBit(command))) return true;
-    return false;
-}
-
-bool takesOptions(Command command) {
-    for (const OptionInfo& info : kOptions)
-        if (info.commands & commandBit(command)) return true;
     return false;
 }
 

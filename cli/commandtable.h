@@ -34,8 +34,6 @@ std::span<const OptionInfo> options();
 
 const CommandInfo* commandNamed(std::string_view name);
 bool takesOption(Command command, std::string_view option);
-// A command without options reads every word as a file name.
-bool takesOptions(Command command);
 const CommandInfo& commandInfo(Command command);
 
 // "Usage: ..." with every command, and the whole of --help.

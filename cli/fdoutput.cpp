@@ -12,7 +12,7 @@ namespace {
 constexpr size_t kBufferSize = 64 * 1024;
 }
 
-FdOutputBuffer::FdOutputBuffer(int fd) : fd_(fd), buffer_(kBufferSize) {
+FdOutputBuffer::FdOutputBuffer(int fd, bool lineByLine) : fd_(fd), lineByLine_(lineByLine), buffer_(kBufferSize) {
     setp(buffer_.data(), buffer_.data() + buffer_.size());
 }
 
@@ -48,21 +48,20 @@ FdOutputBuffer::int_type FdOutputBuffer::overflow(int_type c) {
     if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
     *pptr() = traits_type::to_char_type(c);
     pbump(1);
+    if (lineByLine_ && traits_type::to_char_type(c) == '\n' && !flushBuffer()) return traits_type::eof();
     return c;
 }
 
 std::streamsize FdOutputBuffer::xsputn(const char* data, std::streamsize size) {
     if (error_ != 0) return 0;
     const size_t count = static_cast<size_t>(size);
-    if (count <= static_cast<size_t>(epptr() - pptr())) {
-        std::memcpy(pptr(), data, count);
-        pbump(static_cast<int>(count));
-        return size;
+    if (count > static_cast<size_t>(epptr() - pptr())) {
+        if (!flushBuffer()) return 0;
+        if (count >= buffer_.size()) return writeOut(data, count) ? size : 0;
     }
-    if (!flushBuffer()) return 0;
-    if (count >= buffer_.size()) return writeOut(data, count) ? size : 0;
     std::memcpy(pptr(), data, count);
     pbump(static_cast<int>(count));
+    if (lineByLine_ && std::memchr(data, '\n', count) && !flushBuffer()) return 0;
     return size;
 }
 

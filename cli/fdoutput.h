@@ -10,7 +10,9 @@ namespace glyph::cli {
 
 class FdOutputBuffer : public std::streambuf {
 public:
-    explicit FdOutputBuffer(int fd);
+    // `lineByLine`: each line goes out as soon as it ends, as a terminal
+    // expects; otherwise output goes out in large blocks.
+    explicit FdOutputBuffer(int fd, bool lineByLine = false);
     ~FdOutputBuffer() override;
 
     // The errno of the first failed write, or 0. After a failure nothing more
@@ -27,6 +29,7 @@ private:
     bool flushBuffer();
 
     int fd_;
+    bool lineByLine_;
     int error_ = 0;
     std::vector<char> buffer_;
 };

@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "base/readopen.h"
 #include "cli/commands.h"
+#include "cli/outputwatch.h"
 #include "finder/filesource.h"
 #include "finder/findline.h"
 #include "finder/fontfinder.h"
-#include "viewer/fileloader.h"
 
 namespace glyph::cli {
 
@@ -23,17 +24,16 @@ struct OutputFailed {};
 bool findInFile(const std::string& path, const std::string& prefix, std::ostream& out, std::ostream& err) {
     try {
         if (!fileExists(path)) throw GlyphError(kFileNotFound);
-        const FileSource source(path);
-        findFonts(source, [&](const FoundFont& found) {
+        const FileSource file(path);
+        findFonts(OutputWatchedSource(file), [&](const FoundFont& found) {
             printLine(out, prefix + findLineText(found));
-            if (!out) throw OutputFailed{};
+            // A line is a result: it goes out now, not when the run ends.
+            if (!out.flush()) throw OutputFailed{};
         });
         return true;
     } catch (const GlyphError& error) {
-        out.flush();  // what was found before the failure comes first
         printLine(err, prefix + error.what());
     } catch (const std::bad_alloc&) {
-        out.flush();
         printLine(err, prefix + kOutOfMemory);
     }
     return false;
@@ -52,9 +52,7 @@ int runFind(const Arguments& arguments, std::ostream& out, std::ostream& err) {
     return allRead ? kExitDone : kExitFailed;
 }
 
-void printOffsetHint(std::span<const uint8_t> bytes, const FontKind& kind, const std::string& message,
-                     std::ostream& err) {
-    if (message != kSignatureNotFound && message != kOnlyInTos3) return;
+void printOffsetHint(const ByteSource& source, const FontKind& kind, std::ostream& err) {
     const int kindIndex = fontKindIndex(kind);
     std::vector<int64_t> offsets;
     try {
@@ -62,13 +60,15 @@ void printOffsetHint(std::span<const uint8_t> bytes, const FontKind& kind, const
         // signature is not there, and other kinds' lines would only be dropped.
         const FindScope scope{1u << kindIndex, true, false};
         findFonts(
-            MemorySource(bytes),
+            source,
             [&](const FoundFont& found) {
                 if (found.kind == kindIndex) offsets.push_back(found.offset);
             },
             scope);
     } catch (const std::bad_alloc&) {
         return;  // the command has said what went wrong; a hint is no must
+    } catch (const GlyphError&) {
+        return;
     }
     if (offsets.empty()) return;
     std::string hint = "try";

@@ -10,6 +10,7 @@
 #include "cli/commands.h"
 #include "cli/commandtable.h"
 #include "cli/fdoutput.h"
+#include "cli/outputwatch.h"
 
 namespace {
 
@@ -43,7 +44,8 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
 
-    FdOutputBuffer outBuffer(STDOUT_FILENO);
+    dieOnClosedOutput();
+    FdOutputBuffer outBuffer(STDOUT_FILENO, ::isatty(STDOUT_FILENO) == 1);
     std::ostream out(&outBuffer);
     int status = runCommand(*parsed.arguments, out);
     // Output that never arrived is a failure, whatever the command thought.

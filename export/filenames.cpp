@@ -4,8 +4,8 @@
 
 namespace glyph {
 
-std::string fontBaseName(int32_t fontHeight, int32_t offset) {
-    return "font_" + std::to_string(fontHeight) + "_" + offsetHex(offset);
+std::string fontBaseName(int32_t fontHeight, int64_t offset) {
+    return "font_" + std::to_string(fontHeight) + "_" + longOffsetHex(offset);
 }
 
 }  // namespace glyph

@@ -6,11 +6,12 @@
 
 namespace glyph {
 
-// "font_%d_%.5X": the font height in decimal, the offset as offset text.
-std::string fontBaseName(int32_t fontHeight, int32_t offset);
+// "font_%d_%.5X": the font height in decimal, the offset in hexadecimal with
+// at least five digits; an offset past the 32-bit range takes all it needs.
+std::string fontBaseName(int32_t fontHeight, int64_t offset);
 
 // The sheet's PNG name, "font_8_001A2.png".
-inline std::string sheetFileName(int32_t fontHeight, int32_t offset) {
+inline std::string sheetFileName(int32_t fontHeight, int64_t offset) {
     return fontBaseName(fontHeight, offset) + ".png";
 }
 

@@ -1,5 +1,8 @@
 #include "export/fontformat.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "export/atarimap.h"
 #include "export/bdfwriter.h"
 #include "export/filenames.h"
@@ -20,7 +23,18 @@ const FontFormatInfo* fontFormatByName(std::string_view name) {
     return nullptr;
 }
 
-std::string fontFileName(int32_t fontHeight, int32_t offset, FontFormat format) {
+const FontFormatInfo* fontFormatByExtension(std::string_view path) {
+    for (const FontFormatInfo& info : kFontFormats) {
+        if (path.size() <= info.extension.size()) continue;
+        const std::string_view end = path.substr(path.size() - info.extension.size());
+        if (std::equal(end.begin(), end.end(), info.extension.begin(),
+                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; }))
+            return &info;
+    }
+    return nullptr;
+}
+
+std::string fontFileName(int32_t fontHeight, int64_t offset, FontFormat format) {
     return fontBaseName(fontHeight, offset) + std::string(fontFormatInfo(format).extension);
 }
 

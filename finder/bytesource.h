@@ -16,6 +16,10 @@ public:
     virtual bool readAt(int64_t offset, std::span<uint8_t> out) const = 0;
     // All the bytes, when they are in memory already: read in place, not copied.
     virtual const uint8_t* inMemory() const { return nullptr; }
+    // The first position at or after `offset` that may hold a byte other than
+    // 0, or size() when none does: a search for patterns that have such bytes
+    // passes over the holes of a sparse file without reading them.
+    virtual int64_t dataFrom(int64_t offset) const { return offset; }
 };
 
 // Bytes already in memory.

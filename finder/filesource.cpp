@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -14,6 +15,7 @@ FileSource::FileSource(const std::string& path) {
     OpenedForReading opened = openForReading(path);
     if (opened.info.st_size == 0) throw GlyphError(kRangeCheckError);
     size_ = opened.info.st_size;
+    identity_ = FileIdentity::of(opened.info);
     file_ = std::move(opened.file);
 }
 
@@ -28,6 +30,17 @@ bool FileSource::readAt(int64_t offset, std::span<uint8_t> out) const {
         done += static_cast<size_t>(got);
     }
     return true;
+}
+
+}  // namespace glyph
+
+namespace glyph {
+
+int64_t FileSource::dataFrom(int64_t offset) const {
+    const off_t data = ::lseek(file_.get(), offset, SEEK_DATA);
+    if (data >= 0) return std::min<int64_t>(data, size_);
+    // No data after `offset` (ENXIO), or no way to tell: read on.
+    return errno == ENXIO ? size_ : offset;
 }
 
 }  // namespace glyph

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "base/fileidentity.h"
 #include "base/uniquefd.h"
 #include "finder/bytesource.h"
 
@@ -18,13 +19,17 @@ public:
     explicit FileSource(const std::string& path);
 
     int64_t size() const override { return size_; }
+    // The file opened, which no save of the same command may replace.
+    const FileIdentity& identity() const { return identity_; }
     // False past the end and when the system cannot read: a file that
     // shrinks after it was opened ends early.
     bool readAt(int64_t offset, std::span<uint8_t> out) const override;
+    int64_t dataFrom(int64_t offset) const override;
 
 private:
     UniqueFd file_;
     int64_t size_ = 0;
+    FileIdentity identity_;
 };
 
 }  // namespace glyph

@@ -40,8 +40,6 @@ std::string quotedName(const std::string& name) {
 
 }  // namespace
 
-std::string longOffsetHex(int64_t offset) { return hex(static_cast<uint64_t>(offset), 5); }
-
 std::string findLineText(const FoundFont& found) {
     const bool gem = found.kind == kGemKind;
     std::string line = gem ? std::string("gem") : std::string(kFontKinds[size_t(found.kind)].name);

@@ -3,12 +3,10 @@
 
 #include <string>
 
+#include "base/hextext.h"
 #include "finder/foundfont.h"
 
 namespace glyph {
-
-// Uppercase hexadecimal, at least five digits, as many as the offset needs.
-std::string longOffsetHex(int64_t offset);
 
 // "8x8 08C42 signature", "8x16 0025A header",
 // "gem 00000 header "Atari 8x16 system font" 10pt 8x16 00-FF data 0025A".

@@ -100,12 +100,20 @@ std::string sparseFile(const TempDir& dir, const std::string& name, off_t size) 
     return path;
 }
 
+// What the command line says to a row's input where it differs from the
+// window: its offsets are 64-bit file positions and a malformed one is wrong
+// usage. `told` is the whole of standard error, or its beginning for status 2.
+struct CommandLineSays {
+    int status;
+    std::string told;
+};
+
 // The same bad input given to the command line, in an empty folder: each
-// command that shows a font fails with `told` on standard error and status 1,
-// prints nothing and writes nothing; so does scan, which reads the file
-// alone, where the file itself is refused.
+// command that shows a font fails with `says.told` on standard error and
+// its status, prints nothing and writes nothing; so does scan, which reads
+// the file alone, where the file itself is refused.
 void expectCommandLineRefuses(const std::string& path, const FontKind& kind, const std::string& offsetText,
-                              bool fileRefused, const std::string& told) {
+                              bool fileRefused, const CommandLineSays& says) {
     std::vector<std::string> font = {path, "--kind", std::string(kind.name)};
     if (!offsetText.empty()) font.push_back("--offset=" + offsetText);
     std::vector<std::vector<std::string>> commands = {{"sheet"}, {"extract", "--format", "psf"}, {"text"}};
@@ -115,8 +123,9 @@ void expectCommandLineRefuses(const std::string& path, const FontKind& kind, con
         SCOPED_TRACE(::testing::PrintToString(args));
         const TempDir work;
         const testsupport::ProcessResult run = testsupport::runProcess(GLYPHOSCOPE_CLI, args, work.path());
-        EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, told + "\n");
+        EXPECT_EQ(run.status, says.status);
+        if (says.status == 2) EXPECT_EQ(run.err.rfind(says.told, 0), 0u) << run.err;
+        else EXPECT_EQ(run.err, says.told + "\n");
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(testsupport::filesIn(work.path()), std::vector<std::string>{});
     }
@@ -155,11 +164,19 @@ TEST_F(BadInput, ShowRefusesEveryBadFileAndTypedOffset) {
         std::string message;  // a fixed message, or
         std::string error;    // the text of the error that ends the command
         std::optional<Kept> kept;  // none where the rendering fails: the typed offset is taken
+        // Where the command line says something else; a status of 0: it is
+        // not asked (it takes the input, or needs long to refuse it).
+        std::optional<CommandLineSays> commandLine = std::nullopt;
     };
     const std::string notFound = "File not found";
     const std::string wrongHex = "Wrong HEX-value for offset";
     const Kept allKept{kAllKept, image.size()};
     const Kept newData{kHeightAndDataNew, 5000};
+    const CommandLineSays notAsked{0, ""};
+    const CommandLineSays usage{2, "glyphoscope-cli: --offset needs a file position in hexadecimal"};
+    const auto pastTheEnd = [](const char* offset) {
+        return CommandLineSays{1, std::string("Offset ") + offset + " is past the end of the file (5000 bytes)"};
+    };
     const Case cases[] = {
         {"empty path", "", 1, "", notFound, "", allKept},
         {"missing file", (dir / "absent.img").string(), 1, "", notFound, "", allKept},
@@ -174,23 +191,27 @@ TEST_F(BadInput, ShowRefusesEveryBadFileAndTypedOffset) {
         {"character device", "/dev/null", 1, "", notFound, "", allKept},
         {"no kind chosen", imagePath, -1, "", "Choose font size", "", allKept},
         {"empty file", emptyPath, 2, "", "", "Range check error", Kept{kHeightNew, 0}},
-        {"2 GiB sparse file", sparsePath, 1, "", "", "Range check error", Kept{kHeightNew, image.size()}},
+        // The command line reads files of any size; the hint after its
+        // missing signature would search all of the 2 GiB.
+        {"2 GiB sparse file", sparsePath, 1, "", "", "Range check error", Kept{kHeightNew, image.size()}, notAsked},
         {"locked by another", lockedPath, 2, "", "",
          "Cannot open file \"" + lockedPath + "\". Resource temporarily unavailable", Kept{kHeightNew, image.size()}},
-        {"0x prefix", noFontPath, 0, "0x1A2", wrongHex, "", newData},
-        {"dollar", noFontPath, 0, "$1A2", wrongHex, "", newData},
-        {"suffix h", noFontPath, 0, "1A2h", wrongHex, "", newData},
-        {"minus sign", noFontPath, 0, "-5", wrongHex, "", newData},
-        {"inner space", noFontPath, 0, "1 2", wrongHex, "", newData},
-        {"not a digit", noFontPath, 1, "G", wrongHex, "", newData},
-        {"past 32 bits", noFontPath, 0, "100000000", wrongHex, "", newData},
+        {"0x prefix", noFontPath, 0, "0x1A2", wrongHex, "", newData, notAsked},
+        {"dollar", noFontPath, 0, "$1A2", wrongHex, "", newData, usage},
+        {"suffix h", noFontPath, 0, "1A2h", wrongHex, "", newData, usage},
+        {"minus sign", noFontPath, 0, "-5", wrongHex, "", newData, usage},
+        {"inner space", noFontPath, 0, "1 2", wrongHex, "", newData, usage},
+        {"not a digit", noFontPath, 1, "G", wrongHex, "", newData, usage},
+        {"past 32 bits", noFontPath, 0, "100000000", wrongHex, "", newData, pastTheEnd("100000000")},
         {"no 16x32 signature", noFontPath, 3, "", "Font 16\u00D732 exist in files for TOS 3.XX only", "", newData},
         {"no 8x16 signature", noFontPath, 2, "", "Font signature not found. Please enter offset manually...", "",
          newData},
         {"no 8x8 signature", noFontPath, 1, "", "Font signature not found. Please enter offset manually...", "",
          newData},
-        {"negative typed offset", noFontPath, 1, "80000000", "", "Range check error", std::nullopt},
-        {"font past the 32-bit range", noFontPath, 1, "7FFFFFFF", "", "Integer overflow", std::nullopt},
+        {"negative typed offset", noFontPath, 1, "80000000", "", "Range check error", std::nullopt,
+         pastTheEnd("80000000")},
+        {"font past the 32-bit range", noFontPath, 1, "7FFFFFFF", "", "Integer overflow", std::nullopt,
+         pastTheEnd("7FFFFFFF")},
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(t.what);
@@ -215,9 +236,10 @@ TEST_F(BadInput, ShowRefusesEveryBadFileAndTypedOffset) {
         {
             Watchdog watchdog(60);
             EXPECT_EQ(toldBy(screen, [&] { EXPECT_FALSE(viewer.ShowFont(screen.request())); }), told);
-            if (t.item >= 0) {
+            const CommandLineSays says = t.commandLine.value_or(CommandLineSays{1, told});
+            if (t.item >= 0 && says.status != 0) {
                 const bool fileRefused = t.kept && t.kept->keeps != kHeightAndDataNew;
-                expectCommandLineRefuses(t.path, kFontKinds[size_t(t.item)], t.offsetBox, fileRefused, told);
+                expectCommandLineRefuses(t.path, kFontKinds[size_t(t.item)], t.offsetBox, fileRefused, says);
             }
         }
         if (lock >= 0) ::close(lock);

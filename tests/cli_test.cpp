@@ -71,6 +71,27 @@ TEST_F(CliTest, UsageErrorsExitWith2) {
         {"text", imagePath, "--kind", "8x8", "--output", "x.txt"},
         {"text", imagePath, "--kind", "8x8", "--chars"},
         {"text", imagePath, "--kind", "8x8", "--chars", "Z-A"},
+        // Offsets are hexadecimal file positions up to 2^63 - 1.
+        {"sheet", imagePath, "--kind", "8x8", "--offset", "G"},
+        {"sheet", imagePath, "--kind", "8x8", "--offset", "-5"},
+        {"sheet", imagePath, "--kind", "8x8", "--offset", "1 2"},
+        {"extract", imagePath, "--kind", "8x8", "--format", "psf", "--offset", "$1A2"},
+        {"text", imagePath, "--kind", "8x8", "--offset", "1A2h"},
+        {"text", imagePath, "--kind", "8x8", "--offset", "0x"},
+        {"text", imagePath, "--kind", "8x8", "--offset", "8000000000000000"},
+        {"text", imagePath, "--kind", "8x8", "--offset="},
+        // An option is given once; options a command does not take are no file names.
+        {"sheet", imagePath, "--kind", "8x8", "--kind", "8x16"},
+        {"sheet", imagePath, "--kind", "8x8", "--scale", "2", "--scale=3"},
+        {"find", imagePath, "--kind", "8x8"},
+        {"find", "-x", imagePath},
+        {"scan", "--", imagePath, "extra"},
+        // extract's format from --format or the output name, never two at odds.
+        {"extract", imagePath, "--kind", "8x8", "--output", "font.txt"},
+        {"extract", imagePath, "--kind", "8x8", "--output", "-"},
+        {"extract", imagePath, "--kind", "8x8", "--format", "psf", "--output", "font.bdf"},
+        {"extract", imagePath, "--kind", "8x8", "--format", "gem", "--output", "font.PSF"},
+        {"text", imagePath, "--kind", "8x8", "--output", "-"},
     };
     for (const auto& args : wrong) {
         testsupport::ProcessResult run = runCli(work.path(), args);
@@ -82,7 +103,7 @@ TEST_F(CliTest, UsageErrorsExitWith2) {
 
     testsupport::ProcessResult help = runCli(work.path(), {"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* part : {"scan FILE", "sheet FILE --kind KIND", "Examples:", "Exit status",
+    for (const char* part : {"scan FILE", "sheet FILE --kind KIND", "Examples:", "Exit status", "--version", "0x1A2",
                              "extract FILE --kind KIND", "--format FORMAT", "psf", "bdf", "gem",
                              "text FILE --kind KIND", "--chars RANGE", "0x41", "setfont"})
         EXPECT_NE(help.out.find(part), std::string::npos) << part;
@@ -112,6 +133,41 @@ TEST_F(CliTest, ScanListsEveryMatchInOffsetOrder) {
     EXPECT_EQ(none.out, "");
 }
 
+// scan reads a file a piece at a time, passing over the holes of a sparse
+// file: matches across the pieces' borders, and one whose leading zeros lie
+// in a hole, are listed as a search of the whole file in memory lists them.
+TEST_F(CliTest, ScanFindsMatchesAcrossPiecesAndHoles) {
+    const int64_t mib = int64_t{1} << 20;
+    const std::string path = (dir / "pieces.img").string();
+    Bytes bytes(size_t(13 * mib), 0);
+    const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t(bytes.size())), 0);
+    // Where each kind's signature starts: across the 4 MiB borders, and a
+    // 16x32 one whose non-zero bytes begin a block after a hole.
+    const std::pair<int64_t, size_t> planted[] = {
+        {4 * mib - 2, 1}, {4 * mib - 35, 2}, {8 * mib - 62, 3}, {12 * mib - 61, 3}, {12 * mib + 5000, 0},
+    };
+    for (const auto& [at, kind] : planted) {
+        const std::span<const uint8_t> signature = kFontKinds[kind].signature;
+        std::copy(signature.begin(), signature.end(), bytes.begin() + at);
+        // The leading zeros are not written: they stay a hole where a block holds no other bytes.
+        const size_t zeros = size_t(std::find_if(signature.begin(), signature.end(), [](uint8_t b) { return b; }) -
+                                    signature.begin());
+        const size_t rest = signature.size() - zeros;
+        ASSERT_EQ(::pwrite(fd, signature.data() + zeros, rest, at + int64_t(zeros)), ssize_t(rest));
+    }
+    ::close(fd);
+
+    std::string lines;
+    for (const SignatureMatch& match : testsupport::plainSignatureScan(bytes))
+        lines += std::string(kFontKinds[match.kind].name) + " " + offsetHex(match.offset) + "\n";
+    ASSERT_NE(lines.find("16x32 " + offsetHex(int32_t(12 * mib - 61)) + "\n"), std::string::npos);
+    const testsupport::ProcessResult run = runCli(work.path(), {"scan", path});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, lines);
+}
+
 // The PNG's pixels against a sheet drawn here from the same bytes.
 void expectPngShows(const std::filesystem::path& png, const Bytes& data, int height, int32_t offset, int scale) {
     TFontSymbols symbols;
@@ -137,7 +193,6 @@ TEST_F(CliTest, SheetWritesThePng) {
          int32_t(image.fontAt[2]), 3},
         {{"--kind", "16x32", "--output", "big.png"}, "big.png", 32, int32_t(image.fontAt[3]), 1},
         {{"--kind", "8x8", "--offset", " 1a3 ", "--scale", "1"}, "font_8_001A3.png", 8, 0x1A3, 1},
-        {{"--kind", "8x8", "--offset", "FFFF0"}, "font_8_FFFF0.png", 8, 0xFFFF0, 4},  // past the end: white
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(t.fileName);
@@ -169,7 +224,8 @@ TEST_F(CliTest, ExtractWritesTheFontFileUnderTheSheetsName) {
          FontFormat::Gem},
         {{"--kind", "16x32", "--format", "psf", "--output", "big.psf"}, "big.psf", 3, at(3), FontFormat::Psf},
         {{"--kind", "8x8", "--offset", "1a3", "--format", "gem"}, "font_8_001A3.fnt", 1, 0x1A3, FontFormat::Gem},
-        {{"--kind", "6x6", "--offset", "FFFF0", "--format", "bdf"}, "font_6_FFFF0.bdf", 0, 0xFFFF0, FontFormat::Bdf},
+        {{"--kind", "6x6", "--offset", "0X0001a2", "--output", "six.BDF"}, "six.BDF", 0, 0x1A2, FontFormat::Bdf},
+        {{"--kind", "8x8", "--output", "eight.fnt"}, "eight.fnt", 1, 0x1A2, FontFormat::Gem},
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(t.fileName);
@@ -183,6 +239,136 @@ TEST_F(CliTest, ExtractWritesTheFontFileUnderTheSheetsName) {
         EXPECT_EQ(testsupport::readFile(work / t.fileName), fontFileOf(image.bytes, kFontKinds[t.kind], t.offset, t.format));
         std::filesystem::remove(work / t.fileName);
     }
+}
+
+// A sparse file of `size` bytes holding `bytes` at `at`: a file of any size
+// that takes no room.
+std::string sparseFileWith(const TempDir& dir, const std::string& name, int64_t size, int64_t at, const Bytes& bytes) {
+    const std::string path = (dir / name).string();
+    const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(::ftruncate(fd, size), 0);
+    EXPECT_EQ(::pwrite(fd, bytes.data(), bytes.size(), at), ssize_t(bytes.size()));
+    ::close(fd);
+    return path;
+}
+
+// On the command line an offset is a plain position in a file of any size,
+// as find prints it: a font past 4 GiB is found by its signature, drawn,
+// extracted and printed by every command.
+TEST_F(CliTest, FontsPastFourGibibytesWorkWithEveryCommand) {
+    const FontKind& kind = kFontKinds[1];
+    Bytes font = testsupport::makeFont(kind, 3);
+    const Bytes signature = GetSignatureBySize(8);
+    std::copy(signature.begin(), signature.end(), font.begin());
+    const int64_t at = (int64_t{1} << 32) + 1;
+    const std::string path = sparseFileWith(dir, "big.img", at + int64_t(font.size()) + 100, at, font);
+    const std::string name = "font_8_100000001";
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+        std::string file;   // written, and shows `font`
+        FontFormat format;  // of the file, if not a PNG
+    };
+    const Case cases[] = {
+        {{"sheet", path, "--kind", "8x8"}, "Saved as: " + name + ".png\n", name + ".png", FontFormat::Psf},
+        {{"sheet", path, "--kind", "8x8", "--offset", "100000001", "--scale", "1"}, "Saved as: " + name + ".png\n",
+         name + ".png", FontFormat::Psf},
+        {{"extract", path, "--kind", "8x8", "--offset", "0x100000001", "--format", "bdf"},
+         "Saved as: " + name + ".bdf\n", name + ".bdf", FontFormat::Bdf},
+        {{"text", path, "--kind", "8x8", "--offset", "100000001", "--chars", "A"}, "", "", FontFormat::Psf},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(::testing::PrintToString(t.args));
+        const testsupport::ProcessResult run = runCli(work.path(), t.args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        if (t.file.empty()) {
+            EXPECT_EQ(run.out.rfind("41 A\n", 0), 0u) << run.out;
+            continue;
+        }
+        EXPECT_EQ(run.out, t.out);
+        if (t.file.ends_with(".png")) {
+            const bool scaled = t.args.size() > 4;
+            expectPngShows(work / t.file, font, 8, 0, scaled ? 1 : kind.initialScale);
+        } else {
+            EXPECT_EQ(testsupport::readFile(work / t.file), fontFileOf(font, kind, 0, t.format));
+        }
+        std::filesystem::remove(work / t.file);
+    }
+}
+
+// An offset where the file holds no byte of the font is an error that
+// names the offset and the file's size; a font the file's end cuts short is
+// drawn with what there is, and a warning says how much is missing.
+TEST_F(CliTest, OffsetsAtAndPastTheEndOfTheFile) {
+    const int64_t size = int64_t(image.bytes.size());
+    const std::string sizeText = " is past the end of the file (" + std::to_string(size) + " bytes)\n";
+    const std::string last = hexText(int32_t(size - 1), 5);
+    struct Case {
+        std::string offset;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {hexText(int32_t(size), 5), 1, "Offset " + hexText(int32_t(size), 5) + sizeText},
+        {"FFFFFF", 1, "Offset FFFFFF" + sizeText},
+        {"7FFFFFFF", 1, "Offset 7FFFFFFF" + sizeText},
+        {"FFFFFFFF", 1, "Offset FFFFFFFF" + sizeText},
+        {"7FFFFFFFFFFFFFFF", 1, "Offset 7FFFFFFFFFFFFFFF" + sizeText},
+        {last, 0,
+         "Warning: the file ends inside the font: the last 2047 of its 2048 bytes are missing and drawn blank\n"},
+    };
+    for (const Case& t : cases) {
+        for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
+                 {"sheet"}, {"extract", "--format", "psf"}, {"text", "--chars", "A"}}) {
+            args.insert(args.begin() + 1, {imagePath, "--kind", "8x8", "--offset", t.offset});
+            SCOPED_TRACE(::testing::PrintToString(args));
+            const testsupport::ProcessResult run = runCli(work.path(), args);
+            EXPECT_EQ(run.status, t.status);
+            EXPECT_EQ(run.err, t.err);
+            if (t.status != 0) {
+                EXPECT_EQ(run.out, "");
+                EXPECT_EQ(filesIn(work.path()), std::vector<std::string>{});
+            } else if (args[0] != "text") {
+                const std::string file = "font_8_" + last + (args[0] == "sheet" ? ".png" : ".psf");
+                EXPECT_EQ(run.out, "Saved as: " + file + "\n");
+                if (args[0] == "sheet") expectPngShows(work / file, image.bytes, 8, int32_t(size - 1), 4);
+                std::filesystem::remove(work / file);
+            }
+        }
+    }
+}
+
+// `--output -` writes the very bytes the file would get to standard output,
+// and nothing else; `--` lets a file name start with a dash.
+TEST_F(CliTest, StandardOutputAndNamesAfterTheOptions) {
+    const std::string dashed = dir.write("-tos.img", image.bytes);
+    for (const std::string format : {"psf", "png"}) {
+        SCOPED_TRACE(format);
+        const std::string command = format == "png" ? "sheet" : "extract";
+        std::vector<std::string> options = {"--kind", "8x16"};
+        if (format == "psf") options.insert(options.end(), {"--format", "psf"});
+        std::vector<std::string> toFile = {command, imagePath};
+        toFile.insert(toFile.end(), options.begin(), options.end());
+        ASSERT_EQ(runCli(work.path(), toFile).status, 0);
+        const std::string saved = "font_16_" + offsetHex(int32_t(image.fontAt[2])) + "." + format;
+        const Bytes expected = testsupport::readFile(work / saved);
+        std::filesystem::remove(work / saved);
+
+        std::vector<std::string> toOutput = {command};
+        toOutput.insert(toOutput.end(), options.begin(), options.end());
+        toOutput.insert(toOutput.end(), {"--output", "-", "--", dashed});
+        const testsupport::ProcessResult run = runCli(work.path(), toOutput);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(Bytes(run.out.begin(), run.out.end()), expected);
+        EXPECT_EQ(filesIn(work.path()), std::vector<std::string>{});
+    }
+    const testsupport::ProcessResult scan = runCli(work.path(), {"scan", "--", dashed});
+    EXPECT_EQ(scan.status, 0) << scan.err;
+    EXPECT_NE(scan.out.find("8x8 001A2\n"), std::string::npos);
 }
 
 // Bad input, the same for every face, is in the bad-input suite, a target

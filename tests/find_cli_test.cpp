@@ -84,7 +84,7 @@ TEST_F(FindCli, AFileThatCannotBeOpenedSaysWhy) {
 TEST_F(FindCli, UsageWithoutFilesOrWithOptions) {
     for (const std::vector<std::string>& args : {std::vector<std::string>{"find"}, {"find", romPath, "--kind", "8x8"}}) {
         const testsupport::ProcessResult run = runCli(dir.path(), args);
-        EXPECT_EQ(run.status, args.size() == 1 ? 2 : 1) << args.size();
+        EXPECT_EQ(run.status, 2) << args.size();
     }
     const testsupport::ProcessResult help = runCli(dir.path(), {"--help"});
     EXPECT_NE(help.out.find("find FILE..."), std::string::npos);

@@ -56,12 +56,19 @@ TEST(Packaging, ManualPageHasEveryCommandAndOption) {
     std::set<std::string> words;
     const std::string help = cli::helpText();
     const std::regex option("--[a-z]+"), command("glyphoscope-cli ([a-z]+) FILE");
-    // Each has a paragraph of its own: ".TP", then the name in bold.
+    // Each has a paragraph of its own: ".TP", then the name in bold, with
+    // its value (".BI --kind KIND") or after its short form (".BR -h , --help").
+    std::set<std::string> options;
     for (auto it = std::sregex_iterator(help.begin(), help.end(), option); it != std::sregex_iterator(); ++it)
-        words.insert(".TP\n.BI \\-\\-" + it->str().substr(2) + " ");
+        options.insert(it->str().substr(2));
+    for (const std::string& name : options) {
+        const std::regex paragraph("\\.TP\n(\\.BI \\\\-\\\\-" + name + " |\\.BR \\\\-[a-zA-Z] \", \" \\\\-\\\\-" +
+                                   name + "\n)");
+        EXPECT_TRUE(std::regex_search(page, paragraph)) << name;
+    }
     for (auto it = std::sregex_iterator(help.begin(), help.end(), command); it != std::sregex_iterator(); ++it)
         words.insert(".TP\n.B " + (*it)[1].str() + "\n");
-    ASSERT_GE(words.size(), 10u);
+    ASSERT_GE(options.size() + words.size(), 10u);
     for (const std::string& word : words) EXPECT_NE(page.find(word), std::string::npos) << word;
 }
 

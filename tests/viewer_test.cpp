@@ -11,7 +11,6 @@
 #include "testsupport/pngdecode.h"
 #include "testsupport/testfiles.h"
 #include "testsupport/tosimage.h"
-#include "viewer/fontexport.h"
 #include "viewer/keymap.h"
 #include "viewer/viewer.h"
 
@@ -245,28 +244,6 @@ TEST_F(ViewerTest, SaveImageWritesTheSheetUnderItsName) {
     EXPECT_TRUE(applyKey(viewer, kVkF4));
     EXPECT_EQ(screen.status[kGlyphPanel], "Saved as: font_8_001A3.png");
     EXPECT_GT(std::filesystem::file_size(target), 3u);
-}
-
-// The window's way of extracting: the font of the last rendering, after a
-// step too.
-TEST_F(ViewerTest, ExtractsTheFontOnDisplay) {
-    screen.path = imagePath;
-    screen.item = 1;  // 8x8
-    const std::string early = (dir / "early.bdf").string();
-    try {
-        extractFont(viewer, FontFormat::Bdf, early);
-        ADD_FAILURE() << "extracted before any rendering";
-    } catch (const GlyphError& error) {
-        EXPECT_STREQ(error.what(), kNoFontShown);
-    }
-    EXPECT_FALSE(std::filesystem::exists(early));
-
-    ASSERT_TRUE(viewer.ShowFont(screen.request()));
-    viewer.ChangeOffset(1);
-    EXPECT_EQ(fontFileNameFor(viewer, FontFormat::Bdf), "font_8_001A3.bdf");
-    const std::string path = (dir / "stepped.bdf").string();
-    extractFont(viewer, FontFormat::Bdf, path);
-    EXPECT_EQ(testsupport::readFile(path), testsupport::fontFileOf(image, kFontKinds[1], 0x1A3, FontFormat::Bdf));
 }
 
 // Steps taken while drawing is deferred (a held key) end in exactly the

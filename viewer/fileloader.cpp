@@ -12,12 +12,6 @@
 
 namespace glyph {
 
-bool fileExists(const std::string& path) {
-    if (path.empty() || path.find_first_of("*?") != std::string::npos) return false;
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 namespace {
 
 struct ReadResult {

@@ -7,17 +7,13 @@
 #include <string>
 
 #include "base/fileidentity.h"
+#include "base/readopen.h"
 #include "viewer/bytebuffer.h"
 
 namespace glyph {
 
 // Files at or above this size are refused ("Range check error").
 inline constexpr long long kMaxFileSize = 1LL << 31;
-
-// True for a regular file, after following symbolic links. Empty names,
-// names with the wildcards * or ?, directories, dangling links, FIFOs,
-// sockets and devices do not exist for the program.
-bool fileExists(const std::string& path);
 
 // Reads the whole file into `data`. The file is opened read-only without
 // blocking and holds a shared lock while it is read: any number of readers

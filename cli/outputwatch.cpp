@@ -1,0 +1,34 @@
+#include "cli/outputwatch.h"
+
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+
+namespace glyph::cli {
+
+namespace {
+constexpr int64_t kLookEvery = int64_t{16} << 20;
+}
+
+void dieOnClosedOutput() { std::signal(SIGPIPE, SIG_DFL); }
+
+bool outputReaderGone() {
+    struct stat info;
+    if (::fstat(STDOUT_FILENO, &info) != 0 || !(S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))) return false;
+    // The writing end of a pipe whose readers have all gone polls as an error.
+    pollfd output{STDOUT_FILENO, 0, 0};
+    return ::poll(&output, 1, 0) == 1 && (output.revents & (POLLERR | POLLHUP));
+}
+
+bool OutputWatchedSource::readAt(int64_t offset, std::span<uint8_t> out) const {
+    sinceLook_ += int64_t(out.size());
+    if (sinceLook_ >= kLookEvery) {
+        sinceLook_ = 0;
+        if (outputReaderGone()) std::raise(SIGPIPE);
+    }
+    return source_.readAt(offset, out);
+}
+
+}  // namespace glyph::cli

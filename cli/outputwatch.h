@@ -1,0 +1,33 @@
+#pragma once
+// Ending quietly when nobody reads any more: `find ... | head -1` stops as
+// soon as head has gone, not when the last file is searched.
+
+#include "finder/bytesource.h"
+
+namespace glyph::cli {
+
+// Standard output made to end the program as a write to a closed pipe
+// would, by SIGPIPE with its default action, even where the parent left the
+// signal ignored: the status other tools give, and no message.
+void dieOnClosedOutput();
+
+// Whether standard output is a pipe or socket whose reader has gone.
+bool outputReaderGone();
+
+// A source that, every few mebibytes read, ends the program by SIGPIPE when
+// standard output's reader has gone: a long search with nothing to print
+// would not notice otherwise.
+class OutputWatchedSource : public ByteSource {
+public:
+    explicit OutputWatchedSource(const ByteSource& source) : source_(source) {}
+    int64_t size() const override { return source_.size(); }
+    bool readAt(int64_t offset, std::span<uint8_t> out) const override;
+    const uint8_t* inMemory() const override { return source_.inMemory(); }
+    int64_t dataFrom(int64_t offset) const override { return source_.dataFrom(offset); }
+
+private:
+    const ByteSource& source_;
+    mutable int64_t sinceLook_ = 0;
+};
+
+}  // namespace glyph::cli
