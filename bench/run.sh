@@ -1,9 +1,10 @@
 #!/bin/sh
-# The whole-process benchmarks: Show, scan and find of a 256 MiB file without
+# The whole-process benchmarks: sheet, scan and find of a 256 MiB file without
 # a font signature, against the floor program (read whole + one memchr pass),
-# find also against grep searching one signature, the peak memory of Show and
-# find, and scan of a 512 MiB file that is nothing but signatures (peak
-# memory, time to its first line); then the in-process benchmarks. Prints the
+# find also against grep searching one signature, the peak memory of sheet and
+# find, scan of a 512 MiB file that is nothing but signatures (peak memory,
+# time to its first line), and the peak memory of every command on a 5 GiB
+# file with a font past 4 GiB; then the in-process benchmarks. Prints the
 # median of each and the ratios against the goals.
 #
 #   sh bench/run.sh [BUILD_FOLDER]     (default: build; built there first)
@@ -30,7 +31,7 @@ time_rounds() {
         for name in floor show6x6 show8x8 show8x16 show16x32 scan find grep; do
             case $name in
                 floor) set -- "$floor" "$file" 0 ;;
-                show*) set -- "$cli" sheet "$file" --kind "${name#show}" ;;
+                show*) set -- "$cli" sheet "$file" --kind "${name#show}" --output "$work/sheet.png" ;;
                 scan) set -- "$cli" scan "$file" ;;
                 find) set -- "$cli" find "$file" ;;
                 # The 8x8 kind's signature, as grep counts byte strings.
@@ -54,7 +55,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 verdict() { awk -v r="$1" -v g="$2" 'BEGIN { print (r <= g) ? "met" : "MISSED" }'; }
 
 cat "$file" >/dev/null  # warm the page cache
-"$cli" sheet "$file" --kind 8x8 >/dev/null 2>&1 || true
+"$cli" sheet "$file" --kind 8x8 --output "$work/sheet.png" >/dev/null 2>&1 || true
 
 time_rounds
 echo "256 MiB file, page cache warm, median of $runs runs"
@@ -64,7 +65,7 @@ fastest_show=999999
 for kind in 6x6 8x8 8x16 16x32; do
     ms=$(median_ms "show$kind")
     r=$(ratio "$ms" "$floor_ms")
-    printf 'show --kind %-6s           %s ms  = %s x floor (goal <= 1.5: %s)\n' "$kind" "$ms" "$r" "$(verdict "$r" 1.5)"
+    printf 'sheet --kind %-6s          %s ms  = %s x floor (goal <= 1.5: %s)\n' "$kind" "$ms" "$r" "$(verdict "$r" 1.5)"
     fastest_show=$(awk -v a="$ms" -v b="$fastest_show" 'BEGIN { print (a < b) ? a : b }')
 done
 scan_ms=$(median_ms scan)
@@ -82,10 +83,9 @@ find_kib=$(/usr/bin/time -f %M "$cli" find "$file" 2>&1 >/dev/null | tail -n 1)
 printf 'peak memory of find          %s KiB, limit 64 MiB = 65536 KiB: %s\n' "$find_kib" \
     "$( [ "$find_kib" -le 65536 ] && echo met || echo MISSED )"
 
-peak_kib=$(/usr/bin/time -f %M "$cli" sheet "$file" --kind 8x8 2>&1 >/dev/null | tail -n 1)
-limit_kib=$((size / 1024 + 64 * 1024))
-printf 'peak memory of show          %s KiB, limit file + 64 MiB = %s KiB: %s\n' "$peak_kib" "$limit_kib" \
-    "$( [ "$peak_kib" -le "$limit_kib" ] && echo met || echo MISSED )"
+peak_kib=$(/usr/bin/time -f %M "$cli" sheet "$file" --kind 8x8 --output "$work/sheet.png" 2>&1 >/dev/null | tail -n 1)
+printf 'peak memory of sheet         %s KiB, limit 64 MiB = 65536 KiB: %s\n' "$peak_kib" \
+    "$( [ "$peak_kib" -le 65536 ] && echo met || echo MISSED )"
 
 # 512 MiB of back-to-back 8x8 signatures: 134 million matches, streamed.
 dense=$work/signatures.bin
@@ -97,15 +97,28 @@ while [ $doublings -lt 27 ]; do
 done
 dense_size=$(stat -c %s "$dense")
 peak_kib=$(/usr/bin/time -f %M "$cli" scan "$dense" 2>&1 >/dev/null | tail -n 1)
-limit_kib=$((dense_size / 1024 + 64 * 1024))
-printf 'peak memory of scan, 512 MiB of signatures   %s KiB, limit file + 64 MiB = %s KiB: %s\n' "$peak_kib" \
-    "$limit_kib" "$( [ "$peak_kib" -le "$limit_kib" ] && echo met || echo MISSED )"
+printf 'peak memory of scan, 512 MiB of signatures   %s KiB, limit 64 MiB = 65536 KiB: %s\n' "$peak_kib" \
+    "$( [ "$peak_kib" -le 65536 ] && echo met || echo MISSED )"
 start=$(date +%s%N)
 "$cli" scan "$dense" | head -c 1 >/dev/null
 end=$(date +%s%N)
-printf 'first line of that scan after               %s ms (reading the file, then printing)\n' \
-    "$(((end - start) / 1000000))"
+printf 'first line of that scan after               %s ms\n' "$(((end - start) / 1000000))"
 rm -f "$dense"
+
+# 5 GiB, sparse, with an 8x8 signature at 100000001 (the rest of the font
+# blank): every command reads only what it needs.
+big=$work/big.bin
+truncate -s 5G "$big"
+printf '\000\030\074\030' | dd of="$big" bs=1 seek=$((0x100000001)) conv=notrunc status=none
+for command in "scan $big" "sheet $big --kind 8x8 --output $work/big.png" \
+    "extract $big --kind 8x8 --offset 100000001 --output $work/big.psf" \
+    "text $big --kind 8x8 --offset 0x100000001 --chars A"; do
+    # shellcheck disable=SC2086
+    peak_kib=$(/usr/bin/time -f %M "$cli" $command 2>&1 >/dev/null | tail -n 1)
+    printf 'peak memory of %-8s on 5 GiB               %s KiB, limit 64 MiB = 65536 KiB: %s\n' "${command%% *}" \
+        "$peak_kib" "$( [ "$peak_kib" -le 65536 ] && echo met || echo MISSED )"
+done
+rm -f "$big"
 echo
 
 "$build/bench/bench_inprocess" --benchmark_repetitions=9 --benchmark_report_aggregates_only=true

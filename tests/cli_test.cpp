@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <fstream>
 #include <memory>
 #include <numeric>
 #include <regex>
@@ -434,6 +436,34 @@ TEST_F(CliTest, OutputThatCannotBeWrittenFailsWithItsReason) {
         EXPECT_EQ(run.err, t.err);
     }
     EXPECT_EQ(filesIn(work.path()), std::vector<std::string>{"font_8_001A2.png"});
+}
+
+// find's lines go out as they are found: the first file's line reaches a
+// pipe while a large file is still searched, and once the reader has gone
+// the run ends at once by SIGPIPE, as other tools end, with no message.
+TEST_F(CliTest, FindLinesGoOutAtOnceAndAClosedPipeEndsTheRun) {
+    std::ifstream shipped(std::string(GLYPHOSCOPE_SOURCE_DIR) + "/tests/data/emutos.8x8", std::ios::binary);
+    const Bytes font{std::istreambuf_iterator<char>(shipped), {}};
+    ASSERT_EQ(font.size(), 2048u);
+    const std::string fontPath = dir.write("emutos.8x8", font);
+    // A gibibyte of zeros, sparse: found nothing in, for seconds.
+    const std::string largePath = sparseFileWith(dir, "large.bin", int64_t{1} << 30, 0, Bytes{0});
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    testsupport::StartedProcess find(GLYPHOSCOPE_CLI, {"find", fontPath, largePath}, work.path(), [&] {
+        if (::dup2(pipeFds[1], 1) < 0) ::_exit(126);
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+    });
+    ::close(pipeFds[1]);
+    std::string first;
+    char c;
+    while (::read(pipeFds[0], &c, 1) == 1 && c != '\n') first += c;
+    ::close(pipeFds[0]);  // as head -1 does
+    EXPECT_EQ(first, fontPath + ": 8x8 00000 signature");
+    const testsupport::ProcessResult run = find.wait();
+    EXPECT_EQ(run.signal, SIGPIPE) << run.status << run.err;
+    EXPECT_EQ(run.err, "");
 }
 
 // A file name holding line breaks, escape sequences or bytes that are not
