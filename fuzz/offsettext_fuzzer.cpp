@@ -1,6 +1,7 @@
 // The offset box's text alone: the parser against a plain reading of the
 // rule (hexadecimal digits only, trimmed of codes up to 32, worth at most
-// 32 bits), and the Show command taking the text.
+// 32 bits), and the Show command taking the text; and the command line's
+// file positions (0x allowed, worth at most 2^63 - 1) the same way.
 
 #include <algorithm>
 #include <cctype>
@@ -26,6 +27,16 @@ std::optional<uint32_t> plainReading(std::string_view text) {
     return static_cast<uint32_t>(std::strtoul(std::string(text).c_str(), nullptr, 16));
 }
 
+std::optional<int64_t> plainFilePosition(std::string_view text) {
+    if (text.starts_with("0x") || text.starts_with("0X")) text.remove_prefix(2);
+    if (text.empty()) return std::nullopt;
+    for (char c : text)
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
+    while (text.size() > 1 && text.front() == '0') text.remove_prefix(1);
+    if (text.size() > 16 || (text.size() == 16 && text.front() > '7')) return std::nullopt;
+    return static_cast<int64_t>(std::strtoull(std::string(text).c_str(), nullptr, 16));
+}
+
 // An 8x8 signature at 0x10 in a small file, so that a good offset draws.
 const std::string& imagePath() {
     static const std::string path = [] {
@@ -49,6 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (parsed.has_value() != expected.has_value() || (parsed && static_cast<uint32_t>(*parsed) != *expected))
         std::abort();
     if (parsed && parseHexOffset(hexText(*parsed, 5)) != parsed) std::abort();
+    const std::optional<int64_t> position = parseFilePosition(text);
+    if (position != plainFilePosition(text)) std::abort();
+    if (position && parseFilePosition(longOffsetHex(*position)) != position) std::abort();
 
     fuzz::FuzzScreen screen;
     screen.path = imagePath();
