@@ -83,6 +83,7 @@ TEST_F(CliTest, UsageErrorsExitWith2) {
         {"text", imagePath, "--kind", "8x8", "--offset", "8000000000000000"},
         {"text", imagePath, "--kind", "8x8", "--offset="},
         // An option is given once; options a command does not take are no file names.
+        {"sheet", imagePath, "--kind", "gem", "--offset", "0"},
         {"sheet", imagePath, "--kind", "8x8", "--kind", "8x16"},
         {"sheet", imagePath, "--kind", "8x8", "--scale", "2", "--scale=3"},
         {"find", imagePath, "--kind", "8x8"},
