@@ -9,6 +9,7 @@
 #include "base/texts.h"
 #include "cli/findcommand.h"
 #include "cli/glyphtext.h"
+#include "cli/outputwatch.h"
 #include "export/atomicfile.h"
 #include "export/filenames.h"
 #include "export/pngwriter.h"
@@ -71,7 +72,7 @@ void printLine(std::ostream& stream, std::string_view text) { stream << escapeCo
 int runScan(const Arguments& arguments, std::ostream& out, std::ostream&) {
     const FileSource source = openInput(arguments.file);
     // Each match is printed as it is found; a failed output ends the search.
-    forEachSignatureIn(source, [&out](const SignatureAt& match) {
+    forEachSignatureIn(OutputWatchedSource(source), [&out](const SignatureAt& match) {
         out << match.kind->name << ' ' << longOffsetHex(match.offset) << '\n';
         return out.good();
     });
