@@ -179,6 +179,76 @@ TEST(FindPlanted, EveryFontAtItsOffsetAndNothingElse) {
     }
 }
 
+// An 8x16 font drawn twice as wide and twice as high: a 16x32 font whose
+// bottom scan line has ink, as the shipped 16x32 fonts' has not.
+Bytes doubled8x16(const Bytes& font) {
+    Bytes big(size_t(k16x32.height * k16x32.bytesPerRow));
+    for (int r = 0; r < k16x32.height; ++r)
+        for (int c = 0; c < 256; ++c) {
+            uint16_t wide = 0;
+            for (int x = 0; x < 8; ++x)
+                if (font[size_t(r / 2 * k8x16.bytesPerRow + c)] >> (7 - x) & 1) wide |= uint16_t(3u << (14 - 2 * x));
+            big[size_t(r * k16x32.bytesPerRow + 2 * c)] = uint8_t(wide >> 8);
+            big[size_t(r * k16x32.bytesPerRow + 2 * c + 1)] = uint8_t(wide);
+        }
+    return big;
+}
+
+bool lastLineInked(const Bytes& font, const FontKind& kind) {
+    const auto last = font.begin() + (kind.height - 1) * kind.bytesPerRow;
+    return std::any_of(last, last + kind.bytesPerRow, [](uint8_t b) { return b != 0; });
+}
+
+// Two fonts of one kind stored one after the other, or one or two blank scan
+// lines apart: each is its own line, whatever its neighbour, alone in a file
+// (as `cat a b` makes it) and among code. One exception, the silence rule:
+// when the second font's bottom line is blank and a blank line lies above
+// it, the reading a line higher differs only in where the blank line is;
+// then no line for it rather than a guess (a signature settles it).
+TEST(FindPlanted, FontsBackToBackAreEachTheirOwnLine) {
+    const Bytes big = doubled8x16(shipped("fixed16.8x16"));
+    struct Pair {
+        const FontKind& kind;
+        const char *firstName, *secondName;
+        Bytes first, second;
+    };
+    auto pair = [](const FontKind& kind, const char* first, const char* second) {
+        return Pair{kind, first, second, shipped(first), shipped(second)};
+    };
+    std::vector<Pair> pairs = {
+        pair(k6x6, "fixed4x6.6x6", "fixed4x6.6x6"),  pair(k6x6, "emutos.6x6", "fixed4x6.6x6"),
+        pair(k6x6, "fixed4x6.6x6", "emutos.6x6"),    pair(k8x8, "vga8.8x8", "vga8.8x8"),
+        pair(k8x8, "emutos.8x8", "vga8.8x8"),        pair(k8x8, "vga8.8x8", "emutos.8x8"),
+        pair(k8x16, "vga16.8x16", "vga16.8x16"),     pair(k8x16, "emutos.8x16", "terminus16.8x16"),
+        pair(k8x16, "fixed16.8x16", "vga16.8x16"),   pair(k8x16, "vga16.8x16", "fixed16.8x16"),
+        pair(k8x16, "terminus16.8x16", "emutos.8x16"), pair(k16x32, "vga32.16x32", "vga32.16x32"),
+        pair(k16x32, "vga32.16x32", "terminus32.16x32"),
+    };
+    pairs.push_back({k16x32, "fixed16 doubled", "fixed16 doubled", big, big});
+    pairs.push_back({k16x32, "vga32.16x32", "fixed16 doubled", shipped("vga32.16x32"), big});
+    auto signed_ = [](const char* name) { return std::string(name).rfind("emutos", 0) == 0; };
+    int bothListed = 0;
+    for (const Pair& p : pairs)
+        for (int gap : {0, 1, 2})
+            for (bool inCode : {false, true}) {
+                SCOPED_TRACE(std::string(p.firstName) + " then " + p.secondName + ", " + std::to_string(gap) +
+                             " blank lines apart" + (inCode ? ", among code" : ", alone"));
+                Image image;
+                if (inCode) image.add(m68kCode(0x1001));
+                image.font(p.first, p.kind, signed_(p.firstName) ? "signature" : "shape");
+                image.add(Bytes(size_t(gap * p.kind.bytesPerRow)));
+                if (gap == 0 || signed_(p.secondName) || lastLineInked(p.second, p.kind)) {
+                    image.font(p.second, p.kind, signed_(p.secondName) ? "signature" : "shape");
+                    ++bothListed;
+                } else {
+                    image.add(p.second);
+                }
+                if (inCode) image.add(m68kCode(0x801, 2));
+                EXPECT_EQ(findLines(image.bytes()), image.expected());
+            }
+    EXPECT_GT(bothListed, 60);
+}
+
 // find lists a signature wherever scan does: compared with a plain search
 // byte by byte, signatures sown over noise, across the pieces the file is
 // read in and up to its last byte.
