@@ -72,7 +72,7 @@ public:
                              wanted_, [&](size_t i, CandidateMask mask) {
                                  const int64_t offset = bufferStart_ + int64_t(i);
                                  for (int k = 0; k < int(kFontKinds.size()); ++k)
-                                     if (mask & signatureAt(size_t(k)))
+                                     if ((mask & signatureAt(size_t(k))) && fontAfterSignature(k, offset))
                                          order_.add({offset, k, FindMethod::Signature, std::nullopt});
                                  if (mask & kMayBeGemHeader) tryHeader(offset);
                                  for (int k = 0; k < int(kFontKinds.size()); ++k)
@@ -117,6 +117,13 @@ private:
         const std::vector<uint8_t>& signature = signatures_[size_t(kind)];
         return offset >= bufferStart_ && offset + int64_t(signature.size()) <= bufferEnd() &&
                std::memcmp(at(offset), signature.data(), signature.size()) == 0;
+    }
+
+    // A signature is a line only where a font follows it: the short ones
+    // turn up by chance in any large file.
+    bool fontAfterSignature(int k, int64_t offset) const {
+        const FontKind& kind = kFontKinds[size_t(k)];
+        return fits(kind, offset) && looksLikeFontAfterSignature(kind, at(offset));
     }
 
     void tryHeader(int64_t offset) {

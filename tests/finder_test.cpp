@@ -162,8 +162,8 @@ TEST(FindPlanted, EveryFontAtItsOffsetAndNothingElse) {
              std::copy(signature.begin(), signature.end(), signed8.begin());
              return Image().add(m68kCode(0x3001)).font(signed8, k8x8, "signature").add(m68kCode(100));
          }},
-        {"a signature before glyphs that are no font",
-         [&] { return Image().add(englishText(0x201)).font(testsupport::makeFont(k8x16, 3), k8x16, "signature").add(englishText(99)); }},
+        {"a signature before glyphs that are no font is no line",
+         [&] { return Image().add(englishText(0x201)).add(testsupport::makeFont(k8x16, 3)).add(englishText(99)); }},
         {"the pieces the file is read in do not split a font",
          [&] {
              Image image;
@@ -249,23 +249,43 @@ TEST(FindPlanted, FontsBackToBackAreEachTheirOwnLine) {
     EXPECT_GT(bothListed, 60);
 }
 
-// find lists a signature wherever scan does: compared with a plain search
-// byte by byte, signatures sown over noise, across the pieces the file is
-// read in and up to its last byte.
-TEST(FindSignatures, EverywhereAPlainSearchFindsThem) {
+// A signature is a line wherever a font follows it: at the pieces the file is
+// read in, up to its last byte, and beside signatures that are only chance
+// bytes. Those, sown over noise by the hundred, and one whose font the file
+// cuts short, are no line.
+TEST(FindSignatures, EveryFontAfterItsSignatureAndNoChanceMatch) {
+    Bytes signed32 = shipped("vga32.16x32");
+    const Bytes signature32 = GetSignatureBySize(32);
+    std::copy(signature32.begin(), signature32.end(), signed32.begin());
+    const Bytes fonts[] = {shipped("emutos.6x6"), shipped("emutos.8x8"), shipped("emutos.8x16"), signed32};
+
     Bytes bytes = noiseBytes((2 << 20) + 777);
     uint32_t seed = 4;
-    std::vector<size_t> places = {0, (1 << 20) - 3, (1 << 20) - 40, (2 << 20) - 1, bytes.size() - 64, bytes.size() - 4};
-    for (int i = 0; i < 300; ++i) places.push_back(testsupport::nextValue(seed) % (bytes.size() - 64));
-    for (size_t i = 0; i < places.size(); ++i) {
-        const Bytes signature = GetSignatureBySize(kFontKinds[i % 4].height);
-        if (places[i] + signature.size() <= bytes.size()) std::copy(signature.begin(), signature.end(), bytes.begin() + long(places[i]));
+    for (int i = 0; i < 300; ++i) {
+        const Bytes chance = GetSignatureBySize(kFontKinds[size_t(i % 4)].height);
+        const size_t at = testsupport::nextValue(seed) % (bytes.size() - 64);
+        std::copy(chance.begin(), chance.end(), bytes.begin() + long(at));
     }
+    const size_t end = bytes.size();
+    const std::vector<std::pair<size_t, size_t>> planted = {  // offset, kind
+        {0, 1},        {0x10001, 0}, {(1 << 20) - 3, 2}, {(1 << 20) + 0x8001, 3}, {(2 << 20) - 0x1801, 1},
+        {0x60003, 2},  {0x90000, 0}, {0xC1235, 3},        {end - fonts[2].size(), 2},
+    };
     Lines expected;
-    for (const SignatureMatch& m : testsupport::plainSignatureScan(bytes))
-        expected.push_back(std::string(kFontKinds[m.kind].name) + " " + longOffsetHex(m.offset) + " signature");
-    ASSERT_GT(expected.size(), 250u);
+    for (const auto& [at, kind] : planted) {
+        std::copy(fonts[kind].begin(), fonts[kind].end(), bytes.begin() + long(at));
+        expected.push_back(std::string(kFontKinds[kind].name) + " " + longOffsetHex(int64_t(at)) + " signature");
+    }
+    std::sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) {
+        return std::stoll(a.substr(a.find(' ') + 1), nullptr, 16) < std::stoll(b.substr(b.find(' ') + 1), nullptr, 16);
+    });
+    ASSERT_GT(testsupport::plainSignatureScan(bytes).size(), 250u);
     EXPECT_EQ(findLines(bytes), expected);
+
+    // The 8x8 font cut 8 bytes short by the file's end: its signature is no line.
+    Bytes cut = noiseBytes(0x3001);
+    cut.insert(cut.end(), fonts[1].begin(), fonts[1].end() - 8);
+    EXPECT_EQ(findLines(cut), Lines{});
 }
 
 TEST(FindPlanted, BytesThatAreNoFontGiveNoLine) {
