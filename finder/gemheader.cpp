@@ -4,6 +4,8 @@
 #include <array>
 #include <vector>
 
+#include "finder/gemform.h"
+
 namespace glyph {
 
 namespace {
@@ -96,6 +98,11 @@ std::optional<GemFontHeader> resolve(const ByteSource& source, int64_t at, ByteO
         const int64_t dataPlace = tablePlace - fields.offsetTable + fields.formData;
         const int64_t formBytes = int64_t{fields.formWidth} * fields.formHeight;
         if (dataPlace >= 0 && dataPlace <= source.size() && formBytes <= source.size() - dataPlace) {
+            // Tables that hold together by chance lead to a form of data.
+            std::vector<uint8_t> form(static_cast<size_t>(formBytes));
+            if (!source.readAt(dataPlace, form) ||
+                !gemFormLooksLikeGlyphs(*table, fields.formWidth, fields.formHeight, form.data()))
+                continue;
             found.dataAt = dataPlace;
             found.kind = kindOfForm(fields, *table);
         }
@@ -130,10 +137,9 @@ std::optional<GemHeaderFields> readGemHeaderFields(std::span<const uint8_t, kGem
     if (f.formHeight == 0 || f.formHeight > kMaxFormHeight || f.formWidth == 0) return std::nullopt;
     if (f.pointSize == 0 || f.pointSize > kMaxPointSize) return std::nullopt;
     if (f.maxCharWidth == 0 || f.maxCharWidth > uint32_t{f.formWidth} * 8) return std::nullopt;
-    // Distances from the baseline: up to the top line, the capitals' and the
-    // small letters' tops; down to the descenders and the bottom line.
-    if (f.half > f.ascent || f.ascent > f.top || f.descent > f.bottom || f.top + f.bottom > f.formHeight)
-        return std::nullopt;
+    // The distances from the baseline (top, ascent, half, descent, bottom)
+    // are not looked at: GDOS draws without them, and converters write them
+    // in any order.
     std::optional<std::string> name = faceNameOf(header.data());
     if (!name) return std::nullopt;
     f.faceName = std::move(*name);
