@@ -119,6 +119,10 @@ private:
                std::memcmp(at(offset), signature.data(), signature.size()) == 0;
     }
 
+    bool signedFontAt(int k, int64_t offset) const {
+        return hasSignatureAt(k, offset) && fontAfterSignature(k, offset);
+    }
+
     // A signature is a line only where a font follows it: the short ones
     // turn up by chance in any large file.
     bool fontAfterSignature(int k, int64_t offset) const {
@@ -155,7 +159,7 @@ private:
             if (lines == 0) continue;
             const int64_t other = offset + int64_t(lines) * kind.bytesPerRow;
             if (!fits(kind, other)) continue;
-            if (hasSignatureAt(k, other)) return false;  // that reading is the one scan names
+            if (signedFontAt(k, other)) return false;  // that reading is the one with a line
             std::optional<ShapeEvidence> otherEvidence = judgeShape(kind, at(other));
             if (!otherEvidence || beats(k, offset, evidence, other, *otherEvidence)) continue;
             if (askNeighbours && claimedBeyond(k, other, lines < 0 ? -1 : 1, offset)) continue;
@@ -184,7 +188,7 @@ private:
             const int64_t beyond = rival + int64_t(direction * lines) * kind.bytesPerRow;
             if ((beyond > offset ? beyond - offset : offset - beyond) < length) continue;
             if (!fits(kind, beyond)) break;
-            if (hasSignatureAt(k, beyond)) return true;
+            if (signedFontAt(k, beyond)) return true;
             std::optional<ShapeEvidence> beyondEvidence = judgeShape(kind, at(beyond));
             if (beyondEvidence && holdsItsPlace(k, beyond, *beyondEvidence, false)) return true;
         }

@@ -7,8 +7,6 @@ namespace glyph {
 
 namespace {
 
-constexpr int kFewestGlyphs = 16;
-
 class Form {
 public:
     Form(const uint8_t* bytes, uint16_t width) : bytes_(bytes), width_(width) {}
@@ -70,7 +68,7 @@ bool gemFormLooksLikeGlyphs(std::span<const uint16_t> offsets, uint16_t formWidt
         joinedLines += ink.joinedLines;
         fullHeight += ink.top == 0 && ink.bottom == formHeight - 1;
     }
-    return inked >= kFewestGlyphs && int(shapes.size()) >= kFewestGlyphs && pixels * 100 <= area * 45 &&
+    return inked >= kFewestGemGlyphs && int(shapes.size()) >= kFewestGemGlyphs && pixels * 100 <= area * 45 &&
            joinedLines * 4 >= lines * 3 && fullHeight * 2 <= inked;
 }
 

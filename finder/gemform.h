@@ -8,9 +8,12 @@
 
 namespace glyph {
 
+// Fewer characters than this show too little to tell glyphs from data.
+inline constexpr int kFewestGemGlyphs = 16;
+
 // The form of `formHeight` lines of `formWidth` bytes at `form`, character
 // i drawn in bits offsets[i] to offsets[i + 1] - 1 of each line: glyphs when
-// sixteen characters or more have ink and differ from each other, ink covers
+// kFewestGemGlyphs characters or more have ink and differ from each other, ink covers
 // at most 45 % of their cells, nearly every line of ink touches ink on the
 // line above or below, and at most half of them reach from the form's first
 // line to its last (letters leave room above or below).

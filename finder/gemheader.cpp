@@ -88,6 +88,16 @@ const FontKind* kindOfForm(const GemHeaderFields& fields, const std::vector<uint
     return nullptr;
 }
 
+// A header whose form lies past the file's end (a file cut short) has only
+// itself to show: a font's range of characters and the guide lines in the
+// order fonts usually give them, distances from the baseline up to the top
+// line, the capitals' and the small letters' tops, and down to the
+// descenders and the bottom line.
+bool standsWithoutForm(const GemHeaderFields& f) {
+    return f.lastChar - f.firstChar + 1 >= kFewestGemGlyphs && f.half <= f.ascent && f.ascent <= f.top &&
+           f.descent <= f.bottom && f.top + f.bottom <= f.formHeight;
+}
+
 std::optional<GemFontHeader> resolve(const ByteSource& source, int64_t at, ByteOrder order,
                                      const GemHeaderFields& fields, const PointerBases& bases) {
     for (int64_t tablePlace : placesOf(fields.offsetTable, at, bases)) {
@@ -105,6 +115,8 @@ std::optional<GemFontHeader> resolve(const ByteSource& source, int64_t at, ByteO
                 continue;
             found.dataAt = dataPlace;
             found.kind = kindOfForm(fields, *table);
+        } else if (!standsWithoutForm(fields)) {
+            continue;
         }
         return found;
     }

@@ -64,8 +64,9 @@ struct GemFontHeader {
 // The header at `at` in `source`, when its fields hold together and its
 // character offset table lies in the file, rises monotonically from 0, has
 // no character wider than the widest the header declares and ends near the
-// end of the form's lines, and, when the form is in the file, the form holds
-// glyphs (finder/gemform.h).
+// end of the form's lines, and the form holds glyphs (finder/gemform.h);
+// when the form lies past the file's end, a header of sixteen characters or
+// more with its guide lines in the usual order.
 // Intel order is tried first, as GDOS font files use it.
 std::optional<GemFontHeader> findGemHeaderAt(const ByteSource& source, int64_t at,
                                              std::span<const uint8_t, kGemHeaderBytes> header,

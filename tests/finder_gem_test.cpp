@@ -256,6 +256,15 @@ TEST(GemHeader, AFormPastTheEndLeavesTheDataUnknown) {
         EXPECT_FALSE(found->dataAt);
         EXPECT_EQ(found->kind, nullptr);
     }
+    // Cut short, a header has only itself to show: a few characters, or
+    // guide lines out of their usual order, are not enough.
+    GemBuild few;
+    few.firstChar = 65, few.lastChar = 75;
+    Bytes oddLines = whole;
+    testsupport::put16(oddLines, 44, 7, false);  // the half line above the ascent line
+    ASSERT_TRUE(headerAt(oddLines, 0));
+    for (const Bytes& header : {buildGem(few), oddLines})
+        EXPECT_FALSE(headerAt(Bytes(header.begin(), header.end() - 1), 0));
     // Cut inside the table, nothing holds the header up.
     for (size_t cut = 0; cut < 88 + 514; cut += 37)
         EXPECT_FALSE(headerAt(Bytes(whole.begin(), whole.begin() + long(cut)), 0)) << cut;

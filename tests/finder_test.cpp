@@ -164,6 +164,13 @@ TEST(FindPlanted, EveryFontAtItsOffsetAndNothingElse) {
          }},
         {"a signature before glyphs that are no font is no line",
          [&] { return Image().add(englishText(0x201)).add(testsupport::makeFont(k8x16, 3)).add(englishText(99)); }},
+        {"a chance signature two scan lines above a font leaves it its line",
+         [&] {
+             Bytes before = noiseBytes(0x2001);
+             const Bytes signature = GetSignatureBySize(8);
+             std::copy(signature.begin(), signature.end(), before.end() - 2 * k8x8.bytesPerRow);
+             return Image().add(before).font(vga8, k8x8).add(noiseBytes(0x500));
+         }},
         {"the pieces the file is read in do not split a font",
          [&] {
              Image image;
