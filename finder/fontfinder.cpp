@@ -72,7 +72,7 @@ public:
                              wanted_, [&](size_t i, CandidateMask mask) {
                                  const int64_t offset = bufferStart_ + int64_t(i);
                                  for (int k = 0; k < int(kFontKinds.size()); ++k)
-                                     if (mask & signatureAt(size_t(k)))
+                                     if ((mask & signatureAt(size_t(k))) && fontAfterSignature(k, offset))
                                          order_.add({offset, k, FindMethod::Signature, std::nullopt});
                                  if (mask & kMayBeGemHeader) tryHeader(offset);
                                  for (int k = 0; k < int(kFontKinds.size()); ++k)
@@ -119,6 +119,17 @@ private:
                std::memcmp(at(offset), signature.data(), signature.size()) == 0;
     }
 
+    bool signedFontAt(int k, int64_t offset) const {
+        return hasSignatureAt(k, offset) && fontAfterSignature(k, offset);
+    }
+
+    // A signature is a line only where a font follows it: the short ones
+    // turn up by chance in any large file.
+    bool fontAfterSignature(int k, int64_t offset) const {
+        const FontKind& kind = kFontKinds[size_t(k)];
+        return fits(kind, offset) && looksLikeFontAfterSignature(kind, at(offset));
+    }
+
     void tryHeader(int64_t offset) {
         std::optional<GemFontHeader> header =
             findGemHeaderAt(source_, offset, std::span<const uint8_t, kGemHeaderBytes>(at(offset), kGemHeaderBytes), bases_);
@@ -130,23 +141,62 @@ private:
 
     void tryShape(int k, int64_t offset) {
         const FontKind& kind = kFontKinds[size_t(k)];
-        const int64_t length = int64_t(kind.height) * kind.bytesPerRow;
         std::optional<ShapeEvidence> evidence = judgeShape(kind, at(offset));
-        if (!evidence) return;
-        // Readings a few scan lines up or down: only one of them is the font.
-        for (int lines = 1 - kind.height; lines < kind.height; ++lines) {
+        if (!evidence || !holdsItsPlace(k, offset, *evidence, true)) return;
+        survivors_.push_back({offset, offset + int64_t(kind.height) * kind.bytesPerRow, k, *evidence});
+    }
+
+    // Whether the reading at `offset` is the font rather than any reading a
+    // few scan lines up or down that looks like one too, of which only one
+    // is the font. Readings more than half a font's height away share too
+    // few lines with it to tell that way: they are another font's, or
+    // overlap this one for the survivors to decide. A rival that overlaps a
+    // font holding its own place beyond it is no rival: fonts stored back
+    // to back hold each other in place.
+    bool holdsItsPlace(int k, int64_t offset, const ShapeEvidence& evidence, bool askNeighbours) const {
+        const FontKind& kind = kFontKinds[size_t(k)];
+        for (int lines = -kind.height / 2; lines <= kind.height / 2; ++lines) {
             if (lines == 0) continue;
             const int64_t other = offset + int64_t(lines) * kind.bytesPerRow;
-            if (other < bufferStart_ || other + length > bufferEnd()) continue;
-            if (hasSignatureAt(k, other)) return;  // that reading is the one scan names
+            if (!fits(kind, other)) continue;
+            if (signedFontAt(k, other)) return false;  // that reading is the one with a line
             std::optional<ShapeEvidence> otherEvidence = judgeShape(kind, at(other));
-            if (!otherEvidence) continue;
-            const bool above = other < offset;
-            const ShiftVerdict verdict = compareRowShift(kind, at(std::min(offset, other)), std::abs(lines),
-                                                         above ? *evidence : *otherEvidence);
-            if (verdict != (above ? ShiftVerdict::Lower : ShiftVerdict::Upper)) return;
+            if (!otherEvidence || beats(k, offset, evidence, other, *otherEvidence)) continue;
+            if (askNeighbours && claimedBeyond(k, other, lines < 0 ? -1 : 1, offset)) continue;
+            return false;
         }
-        survivors_.push_back({offset, offset + length, k, *evidence});
+        return true;
+    }
+
+    // The reading at `offset` against one at `other`, a few scan lines away.
+    bool beats(int k, int64_t offset, const ShapeEvidence& evidence, int64_t other, const ShapeEvidence& otherEvidence) const {
+        const FontKind& kind = kFontKinds[size_t(k)];
+        const bool above = other < offset;
+        const int lines = int((above ? offset - other : other - offset) / kind.bytesPerRow);
+        const ShiftVerdict verdict =
+            compareRowShift(kind, at(std::min(offset, other)), lines, above ? evidence : otherEvidence);
+        return verdict == (above ? ShiftVerdict::Lower : ShiftVerdict::Upper);
+    }
+
+    // Whether a font that holds its place (or a signature) overlaps the
+    // reading at `rival` from beyond it, seen from `offset` (`direction` -1:
+    // above, 1: below), without overlapping the reading at `offset`.
+    bool claimedBeyond(int k, int64_t rival, int direction, int64_t offset) const {
+        const FontKind& kind = kFontKinds[size_t(k)];
+        const int64_t length = int64_t(kind.height) * kind.bytesPerRow;
+        for (int lines = 1; lines < kind.height; ++lines) {
+            const int64_t beyond = rival + int64_t(direction * lines) * kind.bytesPerRow;
+            if ((beyond > offset ? beyond - offset : offset - beyond) < length) continue;
+            if (!fits(kind, beyond)) break;
+            if (signedFontAt(k, beyond)) return true;
+            std::optional<ShapeEvidence> beyondEvidence = judgeShape(kind, at(beyond));
+            if (beyondEvidence && holdsItsPlace(k, beyond, *beyondEvidence, false)) return true;
+        }
+        return false;
+    }
+
+    bool fits(const FontKind& kind, int64_t offset) const {
+        return offset >= bufferStart_ && offset + int64_t(kind.height) * kind.bytesPerRow <= bufferEnd();
     }
 
     // Each survivor whose overlapping readings are all known is printed when

@@ -4,6 +4,8 @@
 #include <array>
 #include <vector>
 
+#include "finder/gemform.h"
+
 namespace glyph {
 
 namespace {
@@ -86,6 +88,16 @@ const FontKind* kindOfForm(const GemHeaderFields& fields, const std::vector<uint
     return nullptr;
 }
 
+// A header whose form lies past the file's end (a file cut short) has only
+// itself to show: a font's range of characters and the guide lines in the
+// order fonts usually give them, distances from the baseline up to the top
+// line, the capitals' and the small letters' tops, and down to the
+// descenders and the bottom line.
+bool standsWithoutForm(const GemHeaderFields& f) {
+    return f.lastChar - f.firstChar + 1 >= kFewestGemGlyphs && f.half <= f.ascent && f.ascent <= f.top &&
+           f.descent <= f.bottom && f.top + f.bottom <= f.formHeight;
+}
+
 std::optional<GemFontHeader> resolve(const ByteSource& source, int64_t at, ByteOrder order,
                                      const GemHeaderFields& fields, const PointerBases& bases) {
     for (int64_t tablePlace : placesOf(fields.offsetTable, at, bases)) {
@@ -96,8 +108,15 @@ std::optional<GemFontHeader> resolve(const ByteSource& source, int64_t at, ByteO
         const int64_t dataPlace = tablePlace - fields.offsetTable + fields.formData;
         const int64_t formBytes = int64_t{fields.formWidth} * fields.formHeight;
         if (dataPlace >= 0 && dataPlace <= source.size() && formBytes <= source.size() - dataPlace) {
+            // Tables that hold together by chance lead to a form of data.
+            std::vector<uint8_t> form(static_cast<size_t>(formBytes));
+            if (!source.readAt(dataPlace, form) ||
+                !gemFormLooksLikeGlyphs(*table, fields.formWidth, fields.formHeight, form.data()))
+                continue;
             found.dataAt = dataPlace;
             found.kind = kindOfForm(fields, *table);
+        } else if (!standsWithoutForm(fields)) {
+            continue;
         }
         return found;
     }
@@ -130,10 +149,9 @@ std::optional<GemHeaderFields> readGemHeaderFields(std::span<const uint8_t, kGem
     if (f.formHeight == 0 || f.formHeight > kMaxFormHeight || f.formWidth == 0) return std::nullopt;
     if (f.pointSize == 0 || f.pointSize > kMaxPointSize) return std::nullopt;
     if (f.maxCharWidth == 0 || f.maxCharWidth > uint32_t{f.formWidth} * 8) return std::nullopt;
-    // Distances from the baseline: up to the top line, the capitals' and the
-    // small letters' tops; down to the descenders and the bottom line.
-    if (f.half > f.ascent || f.ascent > f.top || f.descent > f.bottom || f.top + f.bottom > f.formHeight)
-        return std::nullopt;
+    // The distances from the baseline (top, ascent, half, descent, bottom)
+    // are not looked at: GDOS draws without them, and converters write them
+    // in any order.
     std::optional<std::string> name = faceNameOf(header.data());
     if (!name) return std::nullopt;
     f.faceName = std::move(*name);

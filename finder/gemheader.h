@@ -38,9 +38,9 @@ struct GemHeaderFields {
 
 // The fields of the 88 bytes at `header` in `order` when, taken alone, they
 // can be a font's: two characters or more within 0..255, a form of 1..512
-// lines whose lines hold the widest character, guide lines in their order
-// and within the form, a point size of 1..999, a face name without control
-// characters.
+// lines whose lines hold the widest character, a point size of 1..999, a
+// face name without control characters. The guide-line distances may be
+// anything: loaders do not use them.
 std::optional<GemHeaderFields> readGemHeaderFields(std::span<const uint8_t, kGemHeaderBytes> header, ByteOrder order);
 
 // How a header's pointers become places in the file: counted from the
@@ -64,7 +64,9 @@ struct GemFontHeader {
 // The header at `at` in `source`, when its fields hold together and its
 // character offset table lies in the file, rises monotonically from 0, has
 // no character wider than the widest the header declares and ends near the
-// end of the form's lines.
+// end of the form's lines, and the form holds glyphs (finder/gemform.h);
+// when the form lies past the file's end, a header of sixteen characters or
+// more with its guide lines in the usual order.
 // Intel order is tried first, as GDOS font files use it.
 std::optional<GemFontHeader> findGemHeaderAt(const ByteSource& source, int64_t at,
                                              std::span<const uint8_t, kGemHeaderBytes> header,

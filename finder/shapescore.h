@@ -28,6 +28,13 @@ struct ShapeEvidence {
 // `kind`'s layout: their evidence when they look like a font, else nothing.
 std::optional<ShapeEvidence> judgeShape(const FontKind& kind, const uint8_t* font);
 
+// The plainest signs of a font, for bytes that start with a kind's
+// signature, which is strong evidence already but can occur in any file:
+// a blank space, every printable character drawn and nearly all of them
+// different, capitals and digits on one baseline. Characters 0..31 may be
+// anything.
+bool looksLikeFontAfterSignature(const FontKind& kind, const uint8_t* font);
+
 // Which scan lines never carry ink of which characters: a font's top line
 // none of the small letters, dots and dashes; the lines below its baseline
 // none of the capitals, digits, small letters without descenders, dashes

@@ -43,9 +43,10 @@ Bytes concat(std::initializer_list<Bytes> parts) {
 class FindCli : public ::testing::Test {
 protected:
     TempDir dir;
-    // An 8x8 font by its look at 04001, an 8x16 signature at 04801 + 0x5000.
+    // An 8x8 font by its look at 04001, EmuTOS's 8x16 font after its
+    // signature at 04801 + 0x5000.
     Bytes rom = concat({testsupport::m68kCode(0x4001), shipped("vga8.8x8"), testsupport::m68kCode(0x5000, 2),
-                        testsupport::makeFont(kFontKinds[2], 4), testsupport::m68kCode(0x100, 3)});
+                        shipped("emutos.8x16"), testsupport::m68kCode(0x100, 3)});
     std::string romPath = dir.write("rom.img", rom);
 };
 

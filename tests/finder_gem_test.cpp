@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fstream>
+#include <iterator>
 
 #include "export/gemwriter.h"
 #include "finder/gemheader.h"
 #include "finder/rombase.h"
 #include "testsupport/gembuilder.h"
+#include "testsupport/surroundings.h"
 #include "testsupport/testfiles.h"
 
 namespace glyph {
@@ -18,9 +21,18 @@ using Bytes = std::vector<uint8_t>;
 using testsupport::buildGem;
 using testsupport::GemBuild;
 
+// A real font of each kind, from tests/data.
+Bytes shipped(const FontKind& kind) {
+    const char* names[] = {"fixed4x6.6x6", "vga8.8x8", "vga16.8x16", "vga32.16x32"};
+    std::ifstream in(std::string(GLYPHOSCOPE_SOURCE_DIR) + "/tests/data/" + names[fontKindIndex(kind)], std::ios::binary);
+    Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (bytes.empty()) throw std::runtime_error(std::string("missing tests/data/") + names[fontKindIndex(kind)]);
+    return bytes;
+}
+
 Bytes gemWrittenByTheProgram(const FontKind& kind) {
     Bytes file;
-    writeGemFont(kind, testsupport::glyphsOf(kind, testsupport::makeFont(kind, 5)),
+    writeGemFont(kind, testsupport::glyphsOf(kind, shipped(kind)),
                  [&](const uint8_t* data, size_t size) { file.insert(file.end(), data, data + size); });
     return file;
 }
@@ -165,7 +177,6 @@ TEST(GemHeader, InconsistentHeadersAreNotHeaders) {
         {"form width 0", set16(80, 0)},
         {"point size 0", set16(2, 0)},
         {"widest character 0", set16(50, 0)},
-        {"top line below the form", set16(40, 9)},
         {"control character in the name", [](Bytes& b) { b[6] = 0x07; }},
         {"offset table past the end", set32(72, uint32_t(good.size()) - 100)},
         {"offset table falls", set16(88 + 2 * 100, 1)},
@@ -177,10 +188,22 @@ TEST(GemHeader, InconsistentHeadersAreNotHeaders) {
              for (size_t c = 0; c <= 256; ++c) testsupport::put16(b, 88 + 2 * c, uint32_t(c * 7 + 8), false);
          }},
         {"form far wider than the characters", set16(80, 256 + 18)},
-        {"ascent above the top line", set16(42, 7)},
-        {"small letters above the capitals", set16(44, 6)},
         {"all characters empty", [](Bytes& b) {
              for (size_t c = 0; c <= 256; ++c) testsupport::put16(b, 88 + 2 * c, 0, false);
+         }},
+        {"a form of noise", [](Bytes& b) {
+             const Bytes noise = testsupport::makeFiller(b.size() - 602, 4);
+             std::copy(noise.begin(), noise.end(), b.begin() + 602);
+         }},
+        {"a form of UTF-16 text", [](Bytes& b) {
+             const Bytes text = testsupport::englishText(b.size());
+             for (size_t i = 602; i + 1 < b.size(); i += 2) b[i] = text[i / 2], b[i + 1] = 0;
+         }},
+        {"a form of small numbers", [](Bytes& b) {
+             for (size_t i = 602; i < b.size(); ++i) b[i] = uint8_t(i % 7 == 0 ? i % 5 : 0);
+         }},
+        {"a form with only a few characters drawn", [](Bytes& b) {
+             std::fill(b.begin() + 602 + 15, b.end(), 0);
          }},
     };
     for (const auto& [what, change] : changes) {
@@ -188,6 +211,40 @@ TEST(GemHeader, InconsistentHeadersAreNotHeaders) {
         change(bad);
         EXPECT_FALSE(headerAt(bad, 0)) << what;
     }
+}
+
+// Converters write the guide-line distances in any order (the half line
+// above the ascent line, the top line below the form); GDOS draws without
+// them, and so they decide nothing.
+TEST(GemHeader, GuideLineDistancesInAnyOrder) {
+    const std::vector<std::pair<const char*, std::array<uint16_t, 5>>> cases = {
+        // top, ascent, half, descent, bottom
+        {"half line above the ascent line", {7, 5, 6, 1, 1}},
+        {"ascent above the top line", {5, 7, 4, 1, 1}},
+        {"top line below the form", {9, 6, 4, 1, 1}},
+        {"descent below the bottom line", {6, 5, 3, 3, 1}},
+        {"all zero", {0, 0, 0, 0, 0}},
+        {"all past the form", {300, 200, 400, 100, 50}},
+    };
+    for (const auto& [what, distances] : cases)
+        for (bool motorola : {false, true}) {
+            SCOPED_TRACE(std::string(what) + (motorola ? ", Motorola" : ", Intel"));
+            GemBuild b;
+            b.motorola = motorola;
+            b.form = shipped(kFontKinds[1]);
+            Bytes file = testsupport::makeFiller(101);
+            const size_t at = file.size();
+            Bytes gem = buildGem(b);
+            for (size_t i = 0; i < distances.size(); ++i) testsupport::put16(gem, 40 + 2 * i, distances[i], motorola);
+            file.insert(file.end(), gem.begin(), gem.end());
+            std::optional<GemFontHeader> found = headerAt(file, int64_t(at));
+            ASSERT_TRUE(found);
+            EXPECT_EQ(found->order, motorola ? ByteOrder::Motorola : ByteOrder::Intel);
+            EXPECT_EQ(found->fields.half, distances[2]);
+            ASSERT_TRUE(found->dataAt);
+            EXPECT_EQ(*found->dataAt, int64_t(at) + 602);
+            EXPECT_EQ(found->kind, &kFontKinds[1]);
+        }
 }
 
 TEST(GemHeader, AFormPastTheEndLeavesTheDataUnknown) {
@@ -199,6 +256,15 @@ TEST(GemHeader, AFormPastTheEndLeavesTheDataUnknown) {
         EXPECT_FALSE(found->dataAt);
         EXPECT_EQ(found->kind, nullptr);
     }
+    // Cut short, a header has only itself to show: a few characters, or
+    // guide lines out of their usual order, are not enough.
+    GemBuild few;
+    few.firstChar = 65, few.lastChar = 75;
+    Bytes oddLines = whole;
+    testsupport::put16(oddLines, 44, 7, false);  // the half line above the ascent line
+    ASSERT_TRUE(headerAt(oddLines, 0));
+    for (const Bytes& header : {buildGem(few), oddLines})
+        EXPECT_FALSE(headerAt(Bytes(header.begin(), header.end() - 1), 0));
     // Cut inside the table, nothing holds the header up.
     for (size_t cut = 0; cut < 88 + 514; cut += 37)
         EXPECT_FALSE(headerAt(Bytes(whole.begin(), whole.begin() + long(cut)), 0)) << cut;

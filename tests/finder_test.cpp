@@ -162,8 +162,15 @@ TEST(FindPlanted, EveryFontAtItsOffsetAndNothingElse) {
              std::copy(signature.begin(), signature.end(), signed8.begin());
              return Image().add(m68kCode(0x3001)).font(signed8, k8x8, "signature").add(m68kCode(100));
          }},
-        {"a signature before glyphs that are no font",
-         [&] { return Image().add(englishText(0x201)).font(testsupport::makeFont(k8x16, 3), k8x16, "signature").add(englishText(99)); }},
+        {"a signature before glyphs that are no font is no line",
+         [&] { return Image().add(englishText(0x201)).add(testsupport::makeFont(k8x16, 3)).add(englishText(99)); }},
+        {"a chance signature two scan lines above a font leaves it its line",
+         [&] {
+             Bytes before = noiseBytes(0x2001);
+             const Bytes signature = GetSignatureBySize(8);
+             std::copy(signature.begin(), signature.end(), before.end() - 2 * k8x8.bytesPerRow);
+             return Image().add(before).font(vga8, k8x8).add(noiseBytes(0x500));
+         }},
         {"the pieces the file is read in do not split a font",
          [&] {
              Image image;
@@ -179,23 +186,113 @@ TEST(FindPlanted, EveryFontAtItsOffsetAndNothingElse) {
     }
 }
 
-// find lists a signature wherever scan does: compared with a plain search
-// byte by byte, signatures sown over noise, across the pieces the file is
-// read in and up to its last byte.
-TEST(FindSignatures, EverywhereAPlainSearchFindsThem) {
+// An 8x16 font drawn twice as wide and twice as high: a 16x32 font whose
+// bottom scan line has ink, as the shipped 16x32 fonts' has not.
+Bytes doubled8x16(const Bytes& font) {
+    Bytes big(size_t(k16x32.height * k16x32.bytesPerRow));
+    for (int r = 0; r < k16x32.height; ++r)
+        for (int c = 0; c < 256; ++c) {
+            uint16_t wide = 0;
+            for (int x = 0; x < 8; ++x)
+                if (font[size_t(r / 2 * k8x16.bytesPerRow + c)] >> (7 - x) & 1) wide |= uint16_t(3u << (14 - 2 * x));
+            big[size_t(r * k16x32.bytesPerRow + 2 * c)] = uint8_t(wide >> 8);
+            big[size_t(r * k16x32.bytesPerRow + 2 * c + 1)] = uint8_t(wide);
+        }
+    return big;
+}
+
+bool lastLineInked(const Bytes& font, const FontKind& kind) {
+    const auto last = font.begin() + (kind.height - 1) * kind.bytesPerRow;
+    return std::any_of(last, last + kind.bytesPerRow, [](uint8_t b) { return b != 0; });
+}
+
+// Two fonts of one kind stored one after the other, or one or two blank scan
+// lines apart: each is its own line, whatever its neighbour, alone in a file
+// (as `cat a b` makes it) and among code. One exception, the silence rule:
+// when the second font's bottom line is blank and a blank line lies above
+// it, the reading a line higher differs only in where the blank line is;
+// then no line for it rather than a guess (a signature settles it).
+TEST(FindPlanted, FontsBackToBackAreEachTheirOwnLine) {
+    const Bytes big = doubled8x16(shipped("fixed16.8x16"));
+    struct Pair {
+        const FontKind& kind;
+        const char *firstName, *secondName;
+        Bytes first, second;
+    };
+    auto pair = [](const FontKind& kind, const char* first, const char* second) {
+        return Pair{kind, first, second, shipped(first), shipped(second)};
+    };
+    std::vector<Pair> pairs = {
+        pair(k6x6, "fixed4x6.6x6", "fixed4x6.6x6"),  pair(k6x6, "emutos.6x6", "fixed4x6.6x6"),
+        pair(k6x6, "fixed4x6.6x6", "emutos.6x6"),    pair(k8x8, "vga8.8x8", "vga8.8x8"),
+        pair(k8x8, "emutos.8x8", "vga8.8x8"),        pair(k8x8, "vga8.8x8", "emutos.8x8"),
+        pair(k8x16, "vga16.8x16", "vga16.8x16"),     pair(k8x16, "emutos.8x16", "terminus16.8x16"),
+        pair(k8x16, "fixed16.8x16", "vga16.8x16"),   pair(k8x16, "vga16.8x16", "fixed16.8x16"),
+        pair(k8x16, "terminus16.8x16", "emutos.8x16"), pair(k16x32, "vga32.16x32", "vga32.16x32"),
+        pair(k16x32, "vga32.16x32", "terminus32.16x32"),
+    };
+    pairs.push_back({k16x32, "fixed16 doubled", "fixed16 doubled", big, big});
+    pairs.push_back({k16x32, "vga32.16x32", "fixed16 doubled", shipped("vga32.16x32"), big});
+    auto signed_ = [](const char* name) { return std::string(name).rfind("emutos", 0) == 0; };
+    int bothListed = 0;
+    for (const Pair& p : pairs)
+        for (int gap : {0, 1, 2})
+            for (bool inCode : {false, true}) {
+                SCOPED_TRACE(std::string(p.firstName) + " then " + p.secondName + ", " + std::to_string(gap) +
+                             " blank lines apart" + (inCode ? ", among code" : ", alone"));
+                Image image;
+                if (inCode) image.add(m68kCode(0x1001));
+                image.font(p.first, p.kind, signed_(p.firstName) ? "signature" : "shape");
+                image.add(Bytes(size_t(gap * p.kind.bytesPerRow)));
+                if (gap == 0 || signed_(p.secondName) || lastLineInked(p.second, p.kind)) {
+                    image.font(p.second, p.kind, signed_(p.secondName) ? "signature" : "shape");
+                    ++bothListed;
+                } else {
+                    image.add(p.second);
+                }
+                if (inCode) image.add(m68kCode(0x801, 2));
+                EXPECT_EQ(findLines(image.bytes()), image.expected());
+            }
+    EXPECT_GT(bothListed, 60);
+}
+
+// A signature is a line wherever a font follows it: at the pieces the file is
+// read in, up to its last byte, and beside signatures that are only chance
+// bytes. Those, sown over noise by the hundred, and one whose font the file
+// cuts short, are no line.
+TEST(FindSignatures, EveryFontAfterItsSignatureAndNoChanceMatch) {
+    Bytes signed32 = shipped("vga32.16x32");
+    const Bytes signature32 = GetSignatureBySize(32);
+    std::copy(signature32.begin(), signature32.end(), signed32.begin());
+    const Bytes fonts[] = {shipped("emutos.6x6"), shipped("emutos.8x8"), shipped("emutos.8x16"), signed32};
+
     Bytes bytes = noiseBytes((2 << 20) + 777);
     uint32_t seed = 4;
-    std::vector<size_t> places = {0, (1 << 20) - 3, (1 << 20) - 40, (2 << 20) - 1, bytes.size() - 64, bytes.size() - 4};
-    for (int i = 0; i < 300; ++i) places.push_back(testsupport::nextValue(seed) % (bytes.size() - 64));
-    for (size_t i = 0; i < places.size(); ++i) {
-        const Bytes signature = GetSignatureBySize(kFontKinds[i % 4].height);
-        if (places[i] + signature.size() <= bytes.size()) std::copy(signature.begin(), signature.end(), bytes.begin() + long(places[i]));
+    for (int i = 0; i < 300; ++i) {
+        const Bytes chance = GetSignatureBySize(kFontKinds[size_t(i % 4)].height);
+        const size_t at = testsupport::nextValue(seed) % (bytes.size() - 64);
+        std::copy(chance.begin(), chance.end(), bytes.begin() + long(at));
     }
+    const size_t end = bytes.size();
+    const std::vector<std::pair<size_t, size_t>> planted = {  // offset, kind
+        {0, 1},        {0x10001, 0}, {(1 << 20) - 3, 2}, {(1 << 20) + 0x8001, 3}, {(2 << 20) - 0x1801, 1},
+        {0x60003, 2},  {0x90000, 0}, {0xC1235, 3},        {end - fonts[2].size(), 2},
+    };
     Lines expected;
-    for (const SignatureMatch& m : testsupport::plainSignatureScan(bytes))
-        expected.push_back(std::string(kFontKinds[m.kind].name) + " " + longOffsetHex(m.offset) + " signature");
-    ASSERT_GT(expected.size(), 250u);
+    for (const auto& [at, kind] : planted) {
+        std::copy(fonts[kind].begin(), fonts[kind].end(), bytes.begin() + long(at));
+        expected.push_back(std::string(kFontKinds[kind].name) + " " + longOffsetHex(int64_t(at)) + " signature");
+    }
+    std::sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) {
+        return std::stoll(a.substr(a.find(' ') + 1), nullptr, 16) < std::stoll(b.substr(b.find(' ') + 1), nullptr, 16);
+    });
+    ASSERT_GT(testsupport::plainSignatureScan(bytes).size(), 250u);
     EXPECT_EQ(findLines(bytes), expected);
+
+    // The 8x8 font cut 8 bytes short by the file's end: its signature is no line.
+    Bytes cut = noiseBytes(0x3001);
+    cut.insert(cut.end(), fonts[1].begin(), fonts[1].end() - 8);
+    EXPECT_EQ(findLines(cut), Lines{});
 }
 
 TEST(FindPlanted, BytesThatAreNoFontGiveNoLine) {

@@ -70,8 +70,18 @@ inline std::vector<uint8_t> buildGem(const GemBuild& b) {
     for (size_t i = 0; i < offsets.size(); ++i) put16(out, tableAt + 2 * i, offsets[i], m);
     std::vector<uint8_t> form = b.form;
     if (form.empty()) {
+        // Small drawings, different for each character: a stem, a bar on
+        // the left and one on the right at rows chosen by the code, with a blank line above and below.
         form.resize(size_t{formWidth} * h);
-        for (size_t i = 0; i < form.size(); ++i) form[i] = static_cast<uint8_t>(i * 37 + 11);
+        auto ink = [&](uint32_t x, int row) { form[size_t(row) * formWidth + x / 8] |= static_cast<uint8_t>(0x80 >> x % 8); };
+        const int rows = h > 2 ? h - 2 : 1;
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t x = offsets[i], w = offsets[i + 1] - x;
+            if (w == 0 || h < 3 || b.firstChar + i == ' ') continue;
+            for (int row = 1; row <= rows; ++row) ink(x, row);
+            for (uint32_t dx = 1; dx <= w / 2; ++dx) ink(x + dx, 1 + int(i % size_t(rows)));
+            for (uint32_t dx = w / 2 + 1; dx < w; ++dx) ink(x + dx, 1 + int(i / size_t(rows) % size_t(rows)));
+        }
     }
     out.insert(out.end(), form.begin(), form.end());
     return out;
