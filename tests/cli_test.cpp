@@ -43,6 +43,12 @@ using testsupport::filesIn;
 using testsupport::Image;
 using testsupport::makeImage;
 
+// The EmuTOS 8x8 system font shipped in tests/data: a font find lists.
+Bytes shippedEmutos8x8() {
+    std::ifstream shipped(std::string(GLYPHOSCOPE_SOURCE_DIR) + "/tests/data/emutos.8x8", std::ios::binary);
+    return Bytes{std::istreambuf_iterator<char>(shipped), {}};
+}
+
 class CliTest : public ::testing::Test {
 protected:
     TempDir dir;
@@ -413,6 +419,7 @@ TEST_F(CliTest, OutputThatCannotBeWrittenFailsWithItsReason) {
         many.insert(many.end(), sig8.begin(), sig8.end());
     }
     const std::string manyPath = dir.write("many.img", many);
+    const std::string fontPath = dir.write("emutos.8x8", shippedEmutos8x8());
     const std::string noSpace = "Stream write error: No space left on device\n";
     struct Case {
         std::vector<std::string> args;
@@ -424,8 +431,8 @@ TEST_F(CliTest, OutputThatCannotBeWrittenFailsWithItsReason) {
         {{"scan", manyPath}, stdoutToFull, noSpace},  // more than one buffer: the search stops
         {{"scan", imagePath}, stdoutClosed, "Stream write error: Bad file descriptor\n"},
         {{"text", imagePath, "--kind", "8x8", "--chars", "A-C"}, stdoutToFull, noSpace},
-        {{"find", imagePath}, stdoutToFull, noSpace},
-        {{"find", manyPath, imagePath}, stdoutToFull, noSpace},  // the search stops, the second file is not read
+        {{"find", fontPath}, stdoutToFull, noSpace},
+        {{"find", fontPath, manyPath}, stdoutToFull, noSpace},  // the search stops, the second file is not read
         {{"--help"}, stdoutToFull, noSpace},
         // The sheet is written, but its report is lost: that fails too.
         {{"sheet", imagePath, "--kind", "8x8"}, stdoutToFull, noSpace},
@@ -443,8 +450,7 @@ TEST_F(CliTest, OutputThatCannotBeWrittenFailsWithItsReason) {
 // pipe while a large file is still searched, and once the reader has gone
 // the run ends at once by SIGPIPE, as other tools end, with no message.
 TEST_F(CliTest, FindLinesGoOutAtOnceAndAClosedPipeEndsTheRun) {
-    std::ifstream shipped(std::string(GLYPHOSCOPE_SOURCE_DIR) + "/tests/data/emutos.8x8", std::ios::binary);
-    const Bytes font{std::istreambuf_iterator<char>(shipped), {}};
+    const Bytes font = shippedEmutos8x8();
     ASSERT_EQ(font.size(), 2048u);
     const std::string fontPath = dir.write("emutos.8x8", font);
     // A gibibyte of zeros, sparse: found nothing in, for seconds.
