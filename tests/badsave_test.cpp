@@ -109,6 +109,14 @@ SaveOutcome outcomeOf(const std::string& text) {
     return outcome;
 }
 
+// The command line as nobody runs it: a copy it can reach when the test runs
+// as root, made once and removed when the test program ends.
+std::string programForNobody() {
+    if (::geteuid() != 0) return GLYPHOSCOPE_CLI;
+    static const testsupport::ProgramForNobody copy(GLYPHOSCOPE_CLI);
+    return copy.path();
+}
+
 // Saves the 8x8 font of `input` (or, for the save function, a small sheet)
 // as `target`. The in-process ways run in a child process, the command line
 // runs as a program; all as nobody when `asNobody` and the test runs as root.
@@ -160,8 +168,9 @@ SaveOutcome saveThrough(SaveWay way, const std::string& input, const std::string
         }));
     }
     const testsupport::ProcessResult run =
-        testsupport::runProcess(GLYPHOSCOPE_CLI, commandLineOf(way, input, target), fs::path(input).parent_path(),
-                            asNobody ? testsupport::BeforeExec(testsupport::nobodyWhenRoot) : testsupport::BeforeExec());
+        testsupport::runProcess(asNobody ? programForNobody() : GLYPHOSCOPE_CLI, commandLineOf(way, input, target),
+                                fs::path(input).parent_path(),
+                                asNobody ? testsupport::BeforeExec(testsupport::nobodyWhenRoot) : testsupport::BeforeExec());
     if (run.status == 0) return {run.out == "Saved as: " + target + "\n" ? "" : "<out> " + run.out};
     if (run.status == 1 && run.out.empty() && !run.err.empty() && run.err.back() == '\n')
         return {run.err.substr(0, run.err.size() - 1)};

@@ -7,8 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <exception>
+#include <stdexcept>
 
 #include "testsupport/testfiles.h"
 
@@ -20,6 +22,22 @@ bool becomeNobody() { return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) =
 
 void nobodyWhenRoot() {
     if (::geteuid() == 0 && !becomeNobody()) ::_exit(126);
+}
+
+ProgramForNobody::ProgramForNobody(const fs::path& program) {
+    std::string pattern = "/tmp/glyphoscope-program-XXXXXX";
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed: " + std::string(std::strerror(errno)));
+    folder_ = pattern;
+    fs::permissions(folder_, fs::perms(0755));
+    const fs::path copy = folder_ / program.filename();
+    fs::copy_file(program, copy);
+    fs::permissions(copy, fs::perms(0755));
+    path_ = copy.string();
+}
+
+ProgramForNobody::~ProgramForNobody() {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
 }
 
 std::string inChild(bool asNobody, const std::function<std::string()>& body) {

@@ -23,6 +23,25 @@ bool becomeNobody();
 // test runs as root, as the user otherwise.
 void nobodyWhenRoot();
 
+// A copy of a program of the build that nobody may run, for as long as this
+// lives: a build inside a folder others cannot enter (root's home, a
+// `mktemp -d` folder) is out of nobody's reach. The copy sits alone in a
+// folder of its own under /tmp, mode 0755. The programs link no library of
+// the build (the layers are static), so the program alone is enough.
+class ProgramForNobody {
+public:
+    explicit ProgramForNobody(const std::filesystem::path& program);
+    ~ProgramForNobody();
+    ProgramForNobody(const ProgramForNobody&) = delete;
+    ProgramForNobody& operator=(const ProgramForNobody&) = delete;
+
+    const std::string& path() const { return path_; }
+
+private:
+    std::filesystem::path folder_;
+    std::string path_;
+};
+
 // Runs `body` in a child process and hands back what it returned; as root the
 // child first becomes nobody when `asNobody`, so that permissions bind it as
 // they bind a user. An exception becomes "<exception> WHAT".
