@@ -487,6 +487,92 @@ TEST(BadSave, FullDiskLeavesTheOldFileAndNoTemporaryFile) {
     }
 }
 
+// ---------------------------------------------------------------- a deep current folder
+
+// A current folder whose full path the kernel does not take (over 4096
+// bytes): reading works there, and so must saving by a short relative name.
+// Each way saves a new file, replaces it, saves through a link to it, and
+// names a missing folder.
+TEST(DeepFolder, SavesByRelativeNamesInAFolderDeeperThanPathMax) {
+    TempDir dir;
+    const std::string input = dir.write("tos.img", makeImage());
+    for (SaveWay way : {SaveWay::Function, SaveWay::Window, SaveWay::Sheet, SaveWay::Extract}) {
+        SCOPED_TRACE(nameOf(way));
+        const testsupport::DeepFolder deep(dir.path());
+        ASSERT_GT(deep.length(), 4096u);
+        const int folder = deep.open();
+        ASSERT_GE(folder, 0);
+
+        // What saving `target` from the deep folder tells ("" when it saved).
+        const auto saveThere = [&](const std::string& target) -> std::string {
+            if (way == SaveWay::Function || way == SaveWay::Window) {
+                return testsupport::inChild(false, [&] {
+                    if (!deep.enter()) return std::string("<cannot enter>");
+                    if (way == SaveWay::Function)
+                        return testsupport::errorOf([&] {
+                            saveFileAtomically(target, [](const ByteSink& sink) { writePng(Bitmap(8, 8), sink); });
+                        });
+                    testsupport::FakeScreen screen;
+                    screen.path = input;
+                    Viewer viewer(screen);
+                    if (!viewer.ShowFont(screen.request())) return std::string("<no sheet>");
+                    return testsupport::errorOf([&] { viewer.SaveImageAs(target); });
+                });
+            }
+            const testsupport::ProcessResult run =
+                testsupport::runProcess(GLYPHOSCOPE_CLI, commandLineOf(way, input, target), dir.path(), [&deep] {
+                    if (!deep.enter()) ::_exit(126);
+                });
+            if (run.status == 0 && run.out == "Saved as: " + target + "\n") return "";
+            if (run.status == 1 && run.out.empty() && run.err.ends_with("\n"))
+                return run.err.substr(0, run.err.size() - 1);
+            return "<status " + std::to_string(run.status) + "> " + run.out + run.err;
+        };
+        const auto holdsNew = [&](const std::string& name) {
+            const Bytes bytes = testsupport::readFileAt(folder, name);
+            const Bytes magic = magicOf(way);
+            return bytes.size() > magic.size() && std::equal(magic.begin(), magic.end(), bytes.begin());
+        };
+
+        EXPECT_EQ(saveThere("out.png"), "");
+        EXPECT_TRUE(holdsNew("out.png"));
+
+        ASSERT_EQ(::unlinkat(folder, "out.png", 0), 0);
+        {
+            const int old = ::openat(folder, "out.png", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0640);
+            ASSERT_GE(old, 0);
+            ASSERT_EQ(::write(old, kOldBytes.data(), kOldBytes.size()), ssize_t(kOldBytes.size()));
+            ::close(old);
+        }
+        EXPECT_EQ(saveThere("out.png"), "");
+        EXPECT_TRUE(holdsNew("out.png"));
+        struct stat info {};
+        ASSERT_EQ(::fstatat(folder, "out.png", &info, AT_SYMLINK_NOFOLLOW), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0640u);
+
+        ASSERT_EQ(::unlinkat(folder, "out.png", 0), 0);
+        ASSERT_EQ(::symlinkat("out.png", folder, "link.png"), 0);
+        {
+            const int old = ::openat(folder, "out.png", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            ASSERT_GE(old, 0);
+            ::close(old);
+        }
+        EXPECT_EQ(saveThere("link.png"), "");
+        EXPECT_TRUE(holdsNew("out.png"));
+        ASSERT_EQ(::fstatat(folder, "link.png", &info, AT_SYMLINK_NOFOLLOW), 0);
+        EXPECT_TRUE(S_ISLNK(info.st_mode));
+
+        // The text names the folder in full, as everywhere.
+        const std::string told = saveThere("absent/out.png");
+        const std::string start = "Cannot create file \"" + dir.path().string() + "/";
+        const std::string end = "/absent/out.png\". No such file or directory";
+        EXPECT_TRUE(told.starts_with(start) && told.ends_with(end) && told.size() > deep.length())
+            << told.substr(0, 200) << "..." << told.substr(told.size() - std::min(told.size(), size_t(200)));
+        EXPECT_EQ(testsupport::filesAt(folder), (std::vector<std::string>{"link.png", "out.png"}));
+        ::close(folder);
+    }
+}
+
 // ---------------------------------------------------------------- racing saves
 
 // Processes that start together: each waits in `release` until every one is
