@@ -105,5 +105,55 @@ TEST(Packaging, InstallPutsEveryFileInItsPlace) {
     }
 }
 
+// Started without a display, the window says so in one line and exits with 2,
+// instead of Qt aborting with advice to reinstall; the plug-ins that need no
+// display (the tests' offscreen) still start it.
+TEST(Packaging, WindowWithoutDisplaySaysSoUnlessThePlatformNeedsNone) {
+    if (!GLYPHOSCOPE_HAS_WINDOW) GTEST_SKIP() << "built without the window";
+    const std::string program = std::string(GLYPHOSCOPE_BINARY_DIR) + "/app/glyphoscope";
+    const std::string noDisplay =
+        "glyphoscope: no display found (DISPLAY and WAYLAND_DISPLAY are unset); glyphoscope-cli works without one\n";
+    // An empty runtime folder: no Wayland socket to fall back on.
+    const testsupport::TempDir runtime;
+    struct Case {
+        const char* platformVariable;  // nullptr: unset
+        std::vector<std::string> args;
+        bool starts;
+    };
+    const Case cases[] = {
+        {nullptr, {"tos.img"}, false},
+        {"xcb", {"tos.img"}, false},
+        {"wayland", {}, false},
+        {"wayland;xcb", {}, false},
+        {"", {}, false},
+        {"offscreen", {"-platform", "xcb"}, false},  // the command line wins
+        {"offscreen", {}, true},
+        {"minimal", {}, true},
+        {"xcb", {"-platform", "offscreen"}, true},
+    };
+    for (const Case& t : cases) {
+        std::string args;
+        for (const std::string& arg : t.args) args += " " + arg;
+        SCOPED_TRACE(std::string("QT_QPA_PLATFORM=") + (t.platformVariable ? t.platformVariable : "<unset>") + args);
+        const testsupport::ProcessResult run = testsupport::runProcess(
+            program, t.args, runtime.path(), [&] {
+                for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM"})
+                    ::unsetenv(name);
+                if (t.platformVariable) ::setenv("QT_QPA_PLATFORM", t.platformVariable, 1);
+                ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+                // Shown, then gone at once.
+                ::setenv("GLYPHOSCOPE_QUIT_WHEN_SHOWN", "1", 1);
+            });
+        if (t.starts) {
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(run.err.find("no display"), std::string::npos) << run.err;
+        } else {
+            EXPECT_EQ(run.status, 2);
+            EXPECT_EQ(run.err, noDisplay);
+            EXPECT_EQ(run.out, "");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace glyph
