@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -45,6 +46,53 @@ TEST(Packaging, ManualPagesFormatWithoutWarnings) {
     }
 }
 
+// Debian's machine-readable format: the header, then paragraphs of
+// fields; every Files paragraph names a licence, and every licence named
+// by a short name alone has its text in a paragraph of its own.
+TEST(Packaging, CopyrightFileIsInDebiansFormat) {
+    const std::string text = slurp(kPackaging / "copyright");
+    ASSERT_TRUE(text.starts_with("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"));
+    ASSERT_TRUE(text.ends_with("\n"));
+    std::vector<std::map<std::string, std::string>> paragraphs(1);
+    std::istringstream lines(text);
+    std::string field;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty()) {
+            EXPECT_FALSE(paragraphs.back().empty()) << "two empty lines in a row";
+            paragraphs.emplace_back();
+        } else if (line[0] == ' ') {
+            EXPECT_FALSE(field.empty()) << "a continuation line without its field: " << line;
+            paragraphs.back()[field] += "\n" + line;
+        } else {
+            const size_t colon = line.find(':');
+            ASSERT_NE(colon, std::string::npos) << line;
+            field = line.substr(0, colon);
+            EXPECT_EQ(paragraphs.back().count(field), 0u) << field << " twice";
+            paragraphs.back()[field] = line.substr(colon + 1);
+        }
+    }
+    std::set<std::string> named, defined;
+    size_t files = 0;
+    for (const auto& paragraph : paragraphs) {
+        if (paragraph.count("Files")) {
+            ++files;
+            EXPECT_TRUE(paragraph.count("Copyright")) << paragraph.at("Files");
+            ASSERT_TRUE(paragraph.count("License")) << paragraph.at("Files");
+            const std::string& licence = paragraph.at("License");
+            if (licence.find('\n') == std::string::npos) named.insert(licence);
+        } else if (paragraph.count("License")) {
+            const std::string& licence = paragraph.at("License");
+            EXPECT_NE(licence.find('\n'), std::string::npos) << "no text for" << licence;
+            defined.insert(licence.substr(0, licence.find('\n')));
+        }
+    }
+    EXPECT_TRUE(paragraphs.front().count("Upstream-Name"));
+    EXPECT_GE(files, 2u);
+    EXPECT_EQ(named, defined);
+    // The files the package ships from outside are named.
+    EXPECT_NE(text.find("\nFiles: export/data/ATARIST.TXT\n"), std::string::npos);
+}
+
 TEST(Packaging, DesktopEntryPassesTheFile) {
     const std::string entry = slurp(kPackaging / "glyphoscope.desktop");
     EXPECT_NE(entry.find("\nExec=glyphoscope %f\n"), std::string::npos);
@@ -72,7 +120,7 @@ TEST(Packaging, InstallPutsEveryFileInItsPlace) {
     ASSERT_EQ(install.status, 0) << install.out << install.err;
 
     std::vector<std::string> expected = {"bin/glyphoscope-cli", "share/doc/glyphoscope/ATARIST.TXT",
-                                         "share/doc/glyphoscope/ATARIST-NOTICE.txt"};
+                                         "share/doc/glyphoscope/ATARIST-NOTICE.txt", "share/doc/glyphoscope/copyright"};
     expected.push_back(testsupport::findProgram("gzip") ? "share/man/man1/glyphoscope-cli.1.gz"
                                                     : "share/man/man1/glyphoscope-cli.1");
     if (GLYPHOSCOPE_HAS_WINDOW) {
