@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -42,10 +45,61 @@ std::optional<int> answerWithoutWindow(int argc, char** argv) {
     return std::nullopt;
 }
 
+// Whether a platform plug-in of `platform` ("xcb", "wayland;xcb",
+// "offscreen:fontengine=freetype" ...) finds a display: Qt aborts when none
+// does. Only xcb and wayland need one; every other plug-in draws somewhere
+// of its own.
+bool hasDisplayFor(const std::string& platform) {
+    const auto isSet = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    const auto waylandSocket = [] {
+        // libwayland falls back on wayland-0 in the runtime folder.
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        struct stat info;
+        return runtime && *runtime && ::stat((std::string(runtime) + "/wayland-0").c_str(), &info) == 0 &&
+               S_ISSOCK(info.st_mode);
+    };
+    for (size_t start = 0;;) {
+        const size_t end = platform.find(';', start);
+        const std::string entry = platform.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::string name = entry.substr(0, entry.find(':'));
+        if (name == "xcb") {
+            if (isSet("DISPLAY")) return true;
+        } else if (name.starts_with("wayland")) {
+            if (isSet("WAYLAND_DISPLAY") || isSet("WAYLAND_SOCKET") || waylandSocket()) return true;
+        } else if (!name.empty()) {
+            return true;
+        }
+        if (end == std::string::npos) return false;
+        start = end + 1;
+    }
+}
+
+// The platform Qt will load: -platform on the command line, else
+// QT_QPA_PLATFORM, else X11 or Wayland, whichever is there.
+std::string platformOf(int argc, char** argv) {
+    std::string platform;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) platform = argv[i + 1];
+    if (platform.empty())
+        if (const char* variable = std::getenv("QT_QPA_PLATFORM")) platform = variable;
+    return platform.empty() ? "xcb;wayland" : platform;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (std::optional<int> done = answerWithoutWindow(argc, argv)) return *done;
+
+    // Without a display Qt would abort, advising to reinstall.
+    if (!hasDisplayFor(platformOf(argc, argv))) {
+        std::fputs("glyphoscope: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
+                   "glyphoscope-cli works without one\n",
+                   stderr);
+        return 2;
+    }
 
     // Qt takes its own options (-platform, -style ...) out of argv.
     QApplication application(argc, argv);

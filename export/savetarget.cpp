@@ -1,12 +1,10 @@
 #include "export/savetarget.h"
 
 #include <fcntl.h>
-#include <limits.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <memory>
+#include <optional>
 
 #include "base/errors.h"
 
@@ -14,26 +12,47 @@ namespace glyph {
 
 namespace {
 
+// As the kernel counts links in one path.
+constexpr int kMaxLinks = 40;
+
 [[noreturn]] void refuse(const std::string& path, int code) { throw GlyphError(cannotCreateFileText(path, code)); }
 [[noreturn]] void refuse(const std::string& path, const char* reason) {
     throw GlyphError(cannotCreateFileText(path, std::string(reason)));
 }
 
-// realpath(3) into a string; errno on failure.
-std::optional<std::string> resolvedPath(const std::string& path) {
-    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
-    if (!resolved) return std::nullopt;
-    return std::string(resolved.get());
-}
-
 struct FolderAndName {
-    std::string folder, name;
+    std::string folder, name;  // folder "" is the folder the path starts from
 };
 
 FolderAndName split(const std::string& path) {
     const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return {".", path};
+    if (slash == std::string::npos) return {"", path};
     return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// Not a folder's own name, nor empty as after a trailing slash.
+bool isFileName(const std::string& name) { return !name.empty() && name != "." && name != ".."; }
+
+// The folder `folder` names, relative to the folder open as `from`. Only
+// the short names the user and the links give are handed to the kernel,
+// never a path built from the current folder, which may be longer than any
+// path the kernel takes.
+UniqueFd openFolder(int from, const std::string& folder) {
+    return UniqueFd(::openat(from, folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+}
+
+// The link `name` in the folder open as `folder`, read whole.
+std::optional<std::string> readLink(int folder, const std::string& name, size_t size) {
+    std::string content(size + 1, '\0');
+    for (;;) {
+        const ssize_t got = ::readlinkat(folder, name.c_str(), content.data(), content.size());
+        if (got < 0) return std::nullopt;
+        if (size_t(got) < content.size()) {
+            content.resize(size_t(got));
+            return content;
+        }
+        content.resize(content.size() * 2);
+    }
 }
 
 void checkKind(const std::string& path, const struct stat& info, std::optional<FileIdentity> neverWritten) {
@@ -59,42 +78,52 @@ SaveTarget resolveSaveTarget(const std::string& path, std::optional<FileIdentity
     SaveTarget target;
     target.shownPath = path;
 
-    // The kernel follows the links here, with whatever protection it gives
-    // links in shared folders.
+    // The kernel follows the whole path first, with whatever protection it
+    // gives links in shared folders, and says what the name leads to now.
     struct stat info;
-    std::string resolved;
     if (::stat(path.c_str(), &info) == 0) {
         checkKind(path, info, neverWritten);
-        std::optional<std::string> real = resolvedPath(path);
-        if (!real) refuse(path, errno);
-        resolved = *real;
-    } else {
-        const int code = errno;
-        if (code != ENOENT) refuse(path, code);
-        // A dangling link is not written through: that would create a file
-        // under a name the user never gave.
-        struct stat link;
-        if (::lstat(path.c_str(), &link) == 0) refuse(path, ENOENT);
-        const FolderAndName parts = split(path);
-        if (parts.name.empty() || parts.name == "." || parts.name == "..") refuse(path, EISDIR);
-        std::optional<std::string> folder = resolvedPath(parts.folder);
-        if (!folder) refuse(path, errno);
-        resolved = (*folder == "/" ? "" : *folder) + "/" + parts.name;
-    }
-
-    FolderAndName parts = split(resolved);
-    target.name = std::move(parts.name);
-    target.folder = UniqueFd(::open(parts.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!target.folder) refuse(path, errno);
-
-    // What is at the name now decides, should it have changed meanwhile.
-    if (::fstatat(target.folder.get(), target.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (S_ISLNK(info.st_mode)) refuse(path, ELOOP);
-        checkReplaceable(target, info, neverWritten);
-        target.existing = info;
     } else if (errno != ENOENT) {
         refuse(path, errno);
     }
+
+    // Then the links are followed one by one, each from the folder that holds
+    // it, to the folder of the file and its name there. What is found on the
+    // way decides, not what the first look saw: another save may have put the
+    // file in place meanwhile.
+    FolderAndName parts = split(path);
+    if (!isFileName(parts.name)) refuse(path, EISDIR);
+    target.folder = openFolder(AT_FDCWD, parts.folder);
+    if (!target.folder) refuse(path, errno);
+    target.name = std::move(parts.name);
+    for (int links = 0;; ++links) {
+        if (::fstatat(target.folder.get(), target.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT) refuse(path, errno);
+            // A dangling link is not written through: that would create a
+            // file under a name the user never gave.
+            if (links > 0) refuse(path, ENOENT);
+            return target;  // a new file
+        }
+        if (!S_ISLNK(info.st_mode)) break;
+        if (links == kMaxLinks) refuse(path, ELOOP);
+        // The kernel's protection of this link, as it would follow it.
+        struct stat followed;
+        if (::fstatat(target.folder.get(), target.name.c_str(), &followed, 0) != 0 && errno != ENOENT)
+            refuse(path, errno);
+        std::optional<std::string> content = readLink(target.folder.get(), target.name, size_t(info.st_size));
+        if (!content) refuse(path, errno);
+        parts = split(*content);
+        if (!isFileName(parts.name)) refuse(path, EISDIR);
+        if (!parts.folder.empty()) {
+            UniqueFd next = openFolder(target.folder.get(), parts.folder);
+            if (!next) refuse(path, errno);
+            target.folder = std::move(next);
+        }
+        target.name = std::move(parts.name);
+    }
+
+    checkReplaceable(target, info, neverWritten);
+    target.existing = info;
     return target;
 }
 

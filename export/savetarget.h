@@ -2,7 +2,9 @@
 // Where a save goes. The name the user gave is followed through symbolic
 // links to the folder that holds the file and its name there; a file that
 // is there must be a regular file the process may write, and not the file
-// that must never be written (the input).
+// that must never be written (the input). The folder is found from the
+// current folder or a link's folder by the names given, never through an
+// absolute path, so a current folder deeper than PATH_MAX still saves.
 
 #include <sys/stat.h>
 
@@ -27,7 +29,8 @@ struct SaveTarget {
 // file"), a file the process may not write or without any write permission
 // bit ("Permission denied", also for root), a dangling link or a missing
 // folder ("No such file or directory"), or whatever the system says of the
-// name. Nothing is opened but folders.
+// name. Nothing is opened but folders. A file another process puts at the
+// name meanwhile is replaced as any file is: racing saves each succeed.
 SaveTarget resolveSaveTarget(const std::string& path, std::optional<FileIdentity> neverWritten);
 
 // The checks above on a file found at the target's name: throws as they do.

@@ -38,6 +38,9 @@ if(TARGET glyphoscope)
   glyphoscope_install_man_page(glyphoscope.1)
 endif()
 
+# Who holds the copyright of what the package ships, in Debian's format.
+install(FILES ${GLYPHOSCOPE_PACKAGING_DIR}/copyright DESTINATION ${glyphoscope_docdir})
+
 # The Unicode Consortium's table goes along with the program built from it,
 # under its notice.
 install(FILES ${PROJECT_SOURCE_DIR}/export/data/ATARIST.TXT ${PROJECT_SOURCE_DIR}/export/data/ATARIST-NOTICE.txt

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs the Debian packages the build and the tests need (only those that
-# are missing) and builds everything into build/. Used by run.sh and test.sh.
+# are missing) and builds into build/: the targets named as arguments, or
+# everything. Used by run.sh (the window alone) and test.sh (everything).
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -23,4 +24,11 @@ if [ -n "$missing" ]; then
 fi
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j2
+if [ $# -gt 0 ]; then
+    echo "Building $* (the first time takes a few minutes)..."
+    # shellcheck disable=SC2068
+    cmake --build build -j2 --target $@
+else
+    echo "Building the programs, tests and benchmarks (the first time takes over ten minutes)..."
+    cmake --build build -j2
+fi

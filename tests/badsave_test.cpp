@@ -9,10 +9,12 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -28,6 +30,7 @@
 #include "testsupport/errorof.h"
 #include "testsupport/fakescreen.h"
 #include "testsupport/oscases.h"
+#include "testsupport/pngdecode.h"
 #include "testsupport/processrun.h"
 #include "testsupport/sanitizers.h"
 #include "testsupport/testfiles.h"
@@ -106,6 +109,14 @@ SaveOutcome outcomeOf(const std::string& text) {
     return outcome;
 }
 
+// The command line as nobody runs it: a copy it can reach when the test runs
+// as root, made once and removed when the test program ends.
+std::string programForNobody() {
+    if (::geteuid() != 0) return GLYPHOSCOPE_CLI;
+    static const testsupport::ProgramForNobody copy(GLYPHOSCOPE_CLI);
+    return copy.path();
+}
+
 // Saves the 8x8 font of `input` (or, for the save function, a small sheet)
 // as `target`. The in-process ways run in a child process, the command line
 // runs as a program; all as nobody when `asNobody` and the test runs as root.
@@ -157,8 +168,9 @@ SaveOutcome saveThrough(SaveWay way, const std::string& input, const std::string
         }));
     }
     const testsupport::ProcessResult run =
-        testsupport::runProcess(GLYPHOSCOPE_CLI, commandLineOf(way, input, target), fs::path(input).parent_path(),
-                            asNobody ? testsupport::BeforeExec(testsupport::nobodyWhenRoot) : testsupport::BeforeExec());
+        testsupport::runProcess(asNobody ? programForNobody() : GLYPHOSCOPE_CLI, commandLineOf(way, input, target),
+                                fs::path(input).parent_path(),
+                                asNobody ? testsupport::BeforeExec(testsupport::nobodyWhenRoot) : testsupport::BeforeExec());
     if (run.status == 0) return {run.out == "Saved as: " + target + "\n" ? "" : "<out> " + run.out};
     if (run.status == 1 && run.out.empty() && !run.err.empty() && run.err.back() == '\n')
         return {run.err.substr(0, run.err.size() - 1)};
@@ -472,6 +484,221 @@ TEST(BadSave, FullDiskLeavesTheOldFileAndNoTemporaryFile) {
         if (told.rfind("<no mount>", 0) == 0) GTEST_SKIP() << "cannot mount a tmpfs here: " << told;
         EXPECT_EQ(told, std::string("Stream write error: No space left on device | kept |  replaced") +
                             (hardLinked ? " linked" : ""));
+    }
+}
+
+// ---------------------------------------------------------------- a deep current folder
+
+// A current folder whose full path the kernel does not take (over 4096
+// bytes): reading works there, and so must saving by a short relative name.
+// Each way saves a new file, replaces it, saves through a link to it, and
+// names a missing folder.
+TEST(DeepFolder, SavesByRelativeNamesInAFolderDeeperThanPathMax) {
+    TempDir dir;
+    const std::string input = dir.write("tos.img", makeImage());
+    for (SaveWay way : {SaveWay::Function, SaveWay::Window, SaveWay::Sheet, SaveWay::Extract}) {
+        SCOPED_TRACE(nameOf(way));
+        const testsupport::DeepFolder deep(dir.path());
+        ASSERT_GT(deep.length(), 4096u);
+        const int folder = deep.open();
+        ASSERT_GE(folder, 0);
+
+        // What saving `target` from the deep folder tells ("" when it saved).
+        const auto saveThere = [&](const std::string& target) -> std::string {
+            if (way == SaveWay::Function || way == SaveWay::Window) {
+                return testsupport::inChild(false, [&] {
+                    if (!deep.enter()) return std::string("<cannot enter>");
+                    if (way == SaveWay::Function)
+                        return testsupport::errorOf([&] {
+                            saveFileAtomically(target, [](const ByteSink& sink) { writePng(Bitmap(8, 8), sink); });
+                        });
+                    testsupport::FakeScreen screen;
+                    screen.path = input;
+                    Viewer viewer(screen);
+                    if (!viewer.ShowFont(screen.request())) return std::string("<no sheet>");
+                    return testsupport::errorOf([&] { viewer.SaveImageAs(target); });
+                });
+            }
+            const testsupport::ProcessResult run =
+                testsupport::runProcess(GLYPHOSCOPE_CLI, commandLineOf(way, input, target), dir.path(), [&deep] {
+                    if (!deep.enter()) ::_exit(126);
+                });
+            if (run.status == 0 && run.out == "Saved as: " + target + "\n") return "";
+            if (run.status == 1 && run.out.empty() && run.err.ends_with("\n"))
+                return run.err.substr(0, run.err.size() - 1);
+            return "<status " + std::to_string(run.status) + "> " + run.out + run.err;
+        };
+        const auto holdsNew = [&](const std::string& name) {
+            const Bytes bytes = testsupport::readFileAt(folder, name);
+            const Bytes magic = magicOf(way);
+            return bytes.size() > magic.size() && std::equal(magic.begin(), magic.end(), bytes.begin());
+        };
+
+        EXPECT_EQ(saveThere("out.png"), "");
+        EXPECT_TRUE(holdsNew("out.png"));
+
+        ASSERT_EQ(::unlinkat(folder, "out.png", 0), 0);
+        {
+            const int old = ::openat(folder, "out.png", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0640);
+            ASSERT_GE(old, 0);
+            ASSERT_EQ(::write(old, kOldBytes.data(), kOldBytes.size()), ssize_t(kOldBytes.size()));
+            ::close(old);
+        }
+        EXPECT_EQ(saveThere("out.png"), "");
+        EXPECT_TRUE(holdsNew("out.png"));
+        struct stat info {};
+        ASSERT_EQ(::fstatat(folder, "out.png", &info, AT_SYMLINK_NOFOLLOW), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0640u);
+
+        ASSERT_EQ(::unlinkat(folder, "out.png", 0), 0);
+        ASSERT_EQ(::symlinkat("out.png", folder, "link.png"), 0);
+        {
+            const int old = ::openat(folder, "out.png", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            ASSERT_GE(old, 0);
+            ::close(old);
+        }
+        EXPECT_EQ(saveThere("link.png"), "");
+        EXPECT_TRUE(holdsNew("out.png"));
+        ASSERT_EQ(::fstatat(folder, "link.png", &info, AT_SYMLINK_NOFOLLOW), 0);
+        EXPECT_TRUE(S_ISLNK(info.st_mode));
+
+        // The text names the folder in full, as everywhere.
+        const std::string told = saveThere("absent/out.png");
+        const std::string start = "Cannot create file \"" + dir.path().string() + "/";
+        const std::string end = "/absent/out.png\". No such file or directory";
+        EXPECT_TRUE(told.starts_with(start) && told.ends_with(end) && told.size() > deep.length())
+            << told.substr(0, 200) << "..." << told.substr(told.size() - std::min(told.size(), size_t(200)));
+        EXPECT_EQ(testsupport::filesAt(folder), (std::vector<std::string>{"link.png", "out.png"}));
+        ::close(folder);
+    }
+}
+
+// ---------------------------------------------------------------- racing saves
+
+// Processes that start together: each waits in `release` until every one is
+// ready, then runs.
+class StartingLine {
+public:
+    StartingLine() {
+        if (::pipe2(ends_, O_CLOEXEC) != 0) ends_[0] = ends_[1] = -1;
+    }
+    ~StartingLine() {
+        for (int end : ends_)
+            if (end >= 0) ::close(end);
+    }
+    // In each racer: blocks until `release`.
+    void wait() const {
+        ::close(ends_[1]);
+        char ignored;
+        while (::read(ends_[0], &ignored, 1) < 0 && errno == EINTR) {
+        }
+    }
+    // In the test: lets every racer go at once.
+    void release() {
+        ::close(ends_[1]);
+        ends_[1] = -1;
+    }
+    bool ready() const { return ends_[0] >= 0; }
+
+private:
+    int ends_[2];
+};
+
+constexpr int kRacers = 6;
+
+// Every round, six saves of one new file start at once, each with bytes of
+// its own. Each must succeed, leave no temporary file, and the file must be
+// one of them whole. A save that took another's arrival for a dangling
+// link, or swept away another's temporary file, fails a round now and then.
+TEST(RacingSaves, SixSavesOfOneNewFileAllSucceedAndLeaveOneWholeFile) {
+    TempDir dir;
+    const std::string input = dir.write("tos.img", makeImage());
+    const fs::path out = dir / "out";
+    fs::create_directory(out);
+    const std::string target = (out / "same.png").string();
+
+    // Forked savers race closest: they need most rounds to show a fault, and
+    // each round is quick. The command line has a program to start first.
+    const struct {
+        SaveWay way;
+        int rounds;
+    } ways[] = {{SaveWay::Function, 250}, {SaveWay::Sheet, 20}};
+    for (const auto& [way, rounds] : ways) {
+        SCOPED_TRACE(nameOf(way));
+        // What each racer writes: the sheet at scale 1 to 6, or a sheet of
+        // 1 to 6 cells.
+        std::vector<Bytes> candidates;
+        for (int racer = 0; racer < kRacers; ++racer) {
+            if (way == SaveWay::Sheet) {
+                const std::string reference = (dir / ("scale" + std::to_string(racer + 1) + ".png")).string();
+                const testsupport::ProcessResult run = testsupport::runProcess(
+                    GLYPHOSCOPE_CLI,
+                    {"sheet", input, "--kind", "8x8", "--scale", std::to_string(racer + 1), "--output", reference},
+                    dir.path());
+                ASSERT_EQ(run.status, 0) << run.err;
+                candidates.push_back(testsupport::readFile(reference));
+            } else {
+                Bytes png;
+                writePng(Bitmap(8 * (racer + 1), 8),
+                         [&png](const uint8_t* data, size_t size) { png.insert(png.end(), data, data + size); });
+                candidates.push_back(png);
+            }
+        }
+
+        // A few failed rounds tell enough.
+        int failedRounds = 0;
+        for (int round = 0; round < rounds && failedRounds < 3; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            fs::remove(target);
+            StartingLine line;
+            ASSERT_TRUE(line.ready());
+            std::vector<std::unique_ptr<testsupport::StartedProcess>> racers;
+            std::vector<pid_t> children;
+            for (int racer = 0; racer < kRacers; ++racer) {
+                if (way == SaveWay::Sheet) {
+                    racers.push_back(std::make_unique<testsupport::StartedProcess>(
+                        GLYPHOSCOPE_CLI,
+                        std::vector<std::string>{"sheet", input, "--kind", "8x8", "--scale",
+                                                 std::to_string(racer + 1), "--output", target},
+                        dir.path(), [&line] { line.wait(); }));
+                    continue;
+                }
+                const pid_t child = ::fork();
+                if (child == 0) {
+                    line.wait();
+                    const Bytes& bytes = candidates[size_t(racer)];
+                    const std::string told = testsupport::errorOf([&] {
+                        saveFileAtomically(target, [&](const ByteSink& sink) { sink(bytes.data(), bytes.size()); });
+                    });
+                    // The reason, if any, comes back on standard error.
+                    if (!told.empty()) (void)!::write(2, told.data(), told.size());
+                    ::_exit(told.empty() ? 0 : 1);
+                }
+                ASSERT_GT(child, 0);
+                children.push_back(child);
+            }
+            line.release();
+
+            std::vector<std::string> failures;
+            for (auto& racer : racers) {
+                const testsupport::ProcessResult result = racer->wait();
+                if (result.status != 0 || result.out != "Saved as: " + target + "\n")
+                    failures.push_back(std::to_string(result.status) + ": " + result.err);
+            }
+            for (pid_t child : children) {
+                int status = 0;
+                ::waitpid(child, &status, 0);
+                if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+                    failures.push_back("status " + std::to_string(status));
+            }
+            EXPECT_EQ(failures, std::vector<std::string>{});
+            EXPECT_EQ(testsupport::filesIn(out), std::vector<std::string>{"same.png"});
+            const Bytes saved = testsupport::readFile(target);
+            EXPECT_NE(std::find(candidates.begin(), candidates.end(), saved), candidates.end())
+                << "a file of " << saved.size() << " bytes that no racer wrote";
+            EXPECT_NO_THROW(testsupport::decodePng(saved));
+            if (!failures.empty() || ::testing::Test::HasFailure()) ++failedRounds;
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -45,6 +46,53 @@ TEST(Packaging, ManualPagesFormatWithoutWarnings) {
     }
 }
 
+// Debian's machine-readable format: the header, then paragraphs of
+// fields; every Files paragraph names a licence, and every licence named
+// by a short name alone has its text in a paragraph of its own.
+TEST(Packaging, CopyrightFileIsInDebiansFormat) {
+    const std::string text = slurp(kPackaging / "copyright");
+    ASSERT_TRUE(text.starts_with("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"));
+    ASSERT_TRUE(text.ends_with("\n"));
+    std::vector<std::map<std::string, std::string>> paragraphs(1);
+    std::istringstream lines(text);
+    std::string field;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty()) {
+            EXPECT_FALSE(paragraphs.back().empty()) << "two empty lines in a row";
+            paragraphs.emplace_back();
+        } else if (line[0] == ' ') {
+            EXPECT_FALSE(field.empty()) << "a continuation line without its field: " << line;
+            paragraphs.back()[field] += "\n" + line;
+        } else {
+            const size_t colon = line.find(':');
+            ASSERT_NE(colon, std::string::npos) << line;
+            field = line.substr(0, colon);
+            EXPECT_EQ(paragraphs.back().count(field), 0u) << field << " twice";
+            paragraphs.back()[field] = line.substr(colon + 1);
+        }
+    }
+    std::set<std::string> named, defined;
+    size_t files = 0;
+    for (const auto& paragraph : paragraphs) {
+        if (paragraph.count("Files")) {
+            ++files;
+            EXPECT_TRUE(paragraph.count("Copyright")) << paragraph.at("Files");
+            ASSERT_TRUE(paragraph.count("License")) << paragraph.at("Files");
+            const std::string& licence = paragraph.at("License");
+            if (licence.find('\n') == std::string::npos) named.insert(licence);
+        } else if (paragraph.count("License")) {
+            const std::string& licence = paragraph.at("License");
+            EXPECT_NE(licence.find('\n'), std::string::npos) << "no text for" << licence;
+            defined.insert(licence.substr(0, licence.find('\n')));
+        }
+    }
+    EXPECT_TRUE(paragraphs.front().count("Upstream-Name"));
+    EXPECT_GE(files, 2u);
+    EXPECT_EQ(named, defined);
+    // The files the package ships from outside are named.
+    EXPECT_NE(text.find("\nFiles: export/data/ATARIST.TXT\n"), std::string::npos);
+}
+
 TEST(Packaging, DesktopEntryPassesTheFile) {
     const std::string entry = slurp(kPackaging / "glyphoscope.desktop");
     EXPECT_NE(entry.find("\nExec=glyphoscope %f\n"), std::string::npos);
@@ -79,7 +127,7 @@ TEST(Packaging, InstallPutsEveryFileInItsPlace) {
     ASSERT_EQ(install.status, 0) << install.out << install.err;
 
     std::vector<std::string> expected = {"bin/glyphoscope-cli", "share/doc/glyphoscope/ATARIST.TXT",
-                                         "share/doc/glyphoscope/ATARIST-NOTICE.txt"};
+                                         "share/doc/glyphoscope/ATARIST-NOTICE.txt", "share/doc/glyphoscope/copyright"};
     expected.push_back(testsupport::findProgram("gzip") ? "share/man/man1/glyphoscope-cli.1.gz"
                                                     : "share/man/man1/glyphoscope-cli.1");
     if (GLYPHOSCOPE_HAS_WINDOW) {
@@ -109,6 +157,56 @@ TEST(Packaging, InstallPutsEveryFileInItsPlace) {
                                 [] { ::unsetenv("DISPLAY"); ::unsetenv("WAYLAND_DISPLAY"); ::unsetenv("QT_QPA_PLATFORM"); });
         EXPECT_EQ(windowHelp.status, 0);
         EXPECT_TRUE(windowHelp.out.starts_with("Usage: glyphoscope [FILE]\n")) << windowHelp.out;
+    }
+}
+
+// Started without a display, the window says so in one line and exits with 2,
+// instead of Qt aborting with advice to reinstall; the plug-ins that need no
+// display (the tests' offscreen) still start it.
+TEST(Packaging, WindowWithoutDisplaySaysSoUnlessThePlatformNeedsNone) {
+    if (!GLYPHOSCOPE_HAS_WINDOW) GTEST_SKIP() << "built without the window";
+    const std::string program = std::string(GLYPHOSCOPE_BINARY_DIR) + "/app/glyphoscope";
+    const std::string noDisplay =
+        "glyphoscope: no display found (DISPLAY and WAYLAND_DISPLAY are unset); glyphoscope-cli works without one\n";
+    // An empty runtime folder: no Wayland socket to fall back on.
+    const testsupport::TempDir runtime;
+    struct Case {
+        const char* platformVariable;  // nullptr: unset
+        std::vector<std::string> args;
+        bool starts;
+    };
+    const Case cases[] = {
+        {nullptr, {"tos.img"}, false},
+        {"xcb", {"tos.img"}, false},
+        {"wayland", {}, false},
+        {"wayland;xcb", {}, false},
+        {"", {}, false},
+        {"offscreen", {"-platform", "xcb"}, false},  // the command line wins
+        {"offscreen", {}, true},
+        {"minimal", {}, true},
+        {"xcb", {"-platform", "offscreen"}, true},
+    };
+    for (const Case& t : cases) {
+        std::string args;
+        for (const std::string& arg : t.args) args += " " + arg;
+        SCOPED_TRACE(std::string("QT_QPA_PLATFORM=") + (t.platformVariable ? t.platformVariable : "<unset>") + args);
+        const testsupport::ProcessResult run = testsupport::runProcess(
+            program, t.args, runtime.path(), [&] {
+                for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM"})
+                    ::unsetenv(name);
+                if (t.platformVariable) ::setenv("QT_QPA_PLATFORM", t.platformVariable, 1);
+                ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+                // Shown, then gone at once.
+                ::setenv("GLYPHOSCOPE_QUIT_WHEN_SHOWN", "1", 1);
+            });
+        if (t.starts) {
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(run.err.find("no display"), std::string::npos) << run.err;
+        } else {
+            EXPECT_EQ(run.status, 2);
+            EXPECT_EQ(run.err, noDisplay);
+            EXPECT_EQ(run.out, "");
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace glyph::testsupport {
 
@@ -22,6 +23,54 @@ bool becomeNobody();
 // For StartedProcess and runProcess: the program runs as nobody when the
 // test runs as root, as the user otherwise.
 void nobodyWhenRoot();
+
+// A copy of a program of the build that nobody may run, for as long as this
+// lives: a build inside a folder others cannot enter (root's home, a
+// `mktemp -d` folder) is out of nobody's reach. The copy sits alone in a
+// folder of its own under /tmp, mode 0755. The programs link no library of
+// the build (the layers are static), so the program alone is enough.
+class ProgramForNobody {
+public:
+    explicit ProgramForNobody(const std::filesystem::path& program);
+    ~ProgramForNobody();
+    ProgramForNobody(const ProgramForNobody&) = delete;
+    ProgramForNobody& operator=(const ProgramForNobody&) = delete;
+
+    const std::string& path() const { return path_; }
+
+private:
+    std::filesystem::path folder_;
+    std::string path_;
+};
+
+// A chain of folders below `base` whose full path is longer than PATH_MAX
+// (4096 bytes), so that only names relative to a folder in it reach into it.
+// Made one folder at a time and removed the same way.
+class DeepFolder {
+public:
+    explicit DeepFolder(const std::filesystem::path& base);
+    ~DeepFolder();
+    DeepFolder(const DeepFolder&) = delete;
+    DeepFolder& operator=(const DeepFolder&) = delete;
+
+    // Makes the deepest folder the current one, a step at a time; false
+    // when a step fails.
+    bool enter() const;
+    // The deepest folder, open; -1 when it cannot be reached.
+    int open() const;
+    // The full path's length in bytes.
+    size_t length() const;
+
+private:
+    std::filesystem::path base_;
+    std::vector<std::string> steps_;
+};
+
+// Reads the file `name` in the folder open as `folder`: its bytes, or none.
+std::vector<uint8_t> readFileAt(int folder, const std::string& name);
+
+// The names in the folder open as `folder`, sorted.
+std::vector<std::string> filesAt(int folder);
 
 // Runs `body` in a child process and hands back what it returned; as root the
 // child first becomes nobody when `asNobody`, so that permissions bind it as
