@@ -1,5 +1,7 @@
 // Glyphoscope: finds and shows the system fonts inside Atari TOS files.
 
+#include <xcb/xcb.h>
+
 #include <QApplication>
 #include <QTimer>
 #include <sys/stat.h>
@@ -45,6 +47,15 @@ std::optional<int> answerWithoutWindow(int argc, char** argv) {
     return std::nullopt;
 }
 
+// Whether the X server DISPLAY names takes a connection: Qt aborts on one
+// that does not, as on none.
+bool x11DisplayAnswers() {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const bool answers = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    return answers;
+}
+
 // Whether a platform plug-in of `platform` ("xcb", "wayland;xcb",
 // "offscreen:fontengine=freetype" ...) finds a display: Qt aborts when none
 // does. Only xcb and wayland need one; every other plug-in draws somewhere
@@ -66,7 +77,7 @@ bool hasDisplayFor(const std::string& platform) {
         const std::string entry = platform.substr(start, end == std::string::npos ? std::string::npos : end - start);
         const std::string name = entry.substr(0, entry.find(':'));
         if (name == "xcb") {
-            if (isSet("DISPLAY")) return true;
+            if (isSet("DISPLAY") && x11DisplayAnswers()) return true;
         } else if (name.starts_with("wayland")) {
             if (isSet("WAYLAND_DISPLAY") || isSet("WAYLAND_SOCKET") || waylandSocket()) return true;
         } else if (!name.empty()) {
@@ -95,7 +106,7 @@ int main(int argc, char** argv) {
 
     // Without a display Qt would abort, advising to reinstall.
     if (!hasDisplayFor(platformOf(argc, argv))) {
-        std::fputs("glyphoscope: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
+        std::fputs("glyphoscope: no display found (neither DISPLAY nor WAYLAND_DISPLAY names one that answers); "
                    "glyphoscope-cli works without one\n",
                    stderr);
         return 2;

@@ -167,13 +167,15 @@ TEST(Packaging, WindowWithoutDisplaySaysSoUnlessThePlatformNeedsNone) {
     if (!GLYPHOSCOPE_HAS_WINDOW) GTEST_SKIP() << "built without the window";
     const std::string program = std::string(GLYPHOSCOPE_BINARY_DIR) + "/app/glyphoscope";
     const std::string noDisplay =
-        "glyphoscope: no display found (DISPLAY and WAYLAND_DISPLAY are unset); glyphoscope-cli works without one\n";
+        "glyphoscope: no display found (neither DISPLAY nor WAYLAND_DISPLAY names one that answers); glyphoscope-cli "
+        "works without one\n";
     // An empty runtime folder: no Wayland socket to fall back on.
     const testsupport::TempDir runtime;
     struct Case {
         const char* platformVariable;  // nullptr: unset
         std::vector<std::string> args;
         bool starts;
+        const char* display = nullptr;  // DISPLAY; unset when none
     };
     const Case cases[] = {
         {nullptr, {"tos.img"}, false},
@@ -185,6 +187,9 @@ TEST(Packaging, WindowWithoutDisplaySaysSoUnlessThePlatformNeedsNone) {
         {"offscreen", {}, true},
         {"minimal", {}, true},
         {"xcb", {"-platform", "offscreen"}, true},
+        // An X display no server answers for.
+        {nullptr, {"tos.img"}, false, ":4711"},
+        {"xcb", {}, false, "/nonexistent/socket:0"},
     };
     for (const Case& t : cases) {
         std::string args;
@@ -195,6 +200,7 @@ TEST(Packaging, WindowWithoutDisplaySaysSoUnlessThePlatformNeedsNone) {
                 for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM"})
                     ::unsetenv(name);
                 if (t.platformVariable) ::setenv("QT_QPA_PLATFORM", t.platformVariable, 1);
+                if (t.display) ::setenv("DISPLAY", t.display, 1);
                 ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
                 // Shown, then gone at once.
                 ::setenv("GLYPHOSCOPE_QUIT_WHEN_SHOWN", "1", 1);
