@@ -116,8 +116,10 @@ bool looksLikeFontAfterSignature(const FontKind& kind, const uint8_t* font) {
     if (!hasBlankSpaceAndInkedPrintables(kind, font)) return false;
     const Glyphs g(kind, font);
     if (distinctPrintables(g) < 80) return false;
-    const auto [baseline, onBaseline] = modeOf(g, kCapitals, [](const GlyphExtent& e) { return e.bottom; });
-    return onBaseline >= 18 && countOf(g, kDigits, [&](const GlyphExtent& e) { return e.bottom == baseline; }) >= 6;
+    const std::pair<int, int> capBottoms = modeOf(g, kCapitals, [](const GlyphExtent& e) { return e.bottom; });
+    const int baseline = capBottoms.first;
+    return capBottoms.second >= 18 &&
+           countOf(g, kDigits, [baseline](const GlyphExtent& e) { return e.bottom == baseline; }) >= 6;
 }
 
 std::optional<ShapeEvidence> judgeShape(const FontKind& kind, const uint8_t* font) {
