@@ -67,7 +67,12 @@ public:
         if (size >= int64_t(start.size()) && source_.readAt(0, start)) bases_.romBase = romBaseOf(start);
         for (int64_t pieceStart = 0; pieceStart < size; pieceStart += kPiece) {
             const int64_t pieceEnd = std::min(size, pieceStart + kPiece);
-            load(std::max<int64_t>(0, pieceStart - kBefore), std::min(size, pieceEnd + kAfter));
+            const int64_t from = std::max<int64_t>(0, pieceStart - kBefore), to = std::min(size, pieceEnd + kAfter);
+            if (inHole(from, to)) {
+                order_.flushBefore(pieceEnd - kOrderLag);
+                continue;
+            }
+            load(from, to);
             forEachCandidate(view_, viewSize_, size_t(pieceStart - bufferStart_), size_t(pieceEnd - bufferStart_),
                              wanted_, [&](size_t i, CandidateMask mask) {
                                  const int64_t offset = bufferStart_ + int64_t(i);
@@ -89,6 +94,15 @@ public:
     }
 
 private:
+    // Whether [from, to) lies in a hole of a sparse file, with nothing left
+    // to decide: zeros hold no font and no header, so the piece need not be
+    // read (a hole of gibibytes would otherwise be read as zeros).
+    bool inHole(int64_t from, int64_t to) const {
+        for (const Survivor& s : survivors_)
+            if (!s.decided) return false;
+        return source_.dataFrom(from) >= to;
+    }
+
     const uint8_t* at(int64_t offset) const { return view_ + (offset - bufferStart_); }
     int64_t bufferEnd() const { return bufferStart_ + int64_t(viewSize_); }
 

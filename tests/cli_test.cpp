@@ -264,12 +264,12 @@ std::string sparseFileWith(const TempDir& dir, const std::string& name, int64_t 
 
 // On the command line an offset is a plain position in a file of any size,
 // as find prints it: a font past 4 GiB is found by its signature, drawn,
-// extracted and printed by every command.
+// extracted and printed by every command, and find lists it; the file's
+// holes are passed over, not read.
 TEST_F(CliTest, FontsPastFourGibibytesWorkWithEveryCommand) {
     const FontKind& kind = kFontKinds[1];
-    Bytes font = testsupport::makeFont(kind, 3);
-    const Bytes signature = GetSignatureBySize(8);
-    std::copy(signature.begin(), signature.end(), font.begin());
+    const Bytes font = shippedEmutos8x8();  // signature and all
+    ASSERT_EQ(font.size(), 2048u);
     const int64_t at = (int64_t{1} << 32) + 1;
     const std::string path = sparseFileWith(dir, "big.img", at + int64_t(font.size()) + 100, at, font);
     const std::string name = "font_8_100000001";
@@ -287,6 +287,7 @@ TEST_F(CliTest, FontsPastFourGibibytesWorkWithEveryCommand) {
         {{"extract", path, "--kind", "8x8", "--offset", "0x100000001", "--format", "bdf"},
          "Saved as: " + name + ".bdf\n", name + ".bdf", FontFormat::Bdf},
         {{"text", path, "--kind", "8x8", "--offset", "100000001", "--chars", "A"}, "", "", FontFormat::Psf},
+        {{"find", path}, "8x8 100000001 signature\n", "", FontFormat::Psf},
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(::testing::PrintToString(t.args));
@@ -294,7 +295,8 @@ TEST_F(CliTest, FontsPastFourGibibytesWorkWithEveryCommand) {
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.err, "");
         if (t.file.empty()) {
-            EXPECT_EQ(run.out.rfind("41 A\n", 0), 0u) << run.out;
+            if (t.out.empty()) EXPECT_EQ(run.out.rfind("41 A\n", 0), 0u) << run.out;
+            else EXPECT_EQ(run.out, t.out);
             continue;
         }
         EXPECT_EQ(run.out, t.out);
