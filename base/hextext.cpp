@@ -59,8 +59,9 @@ std::optional<int64_t> parseFilePosition(std::string_view text) {
     for (char c : text) {
         const int digit = hexDigitValue(c);
         if (digit < 0) return std::nullopt;
+        // Checked before the step: sixteen digits and more would wrap.
+        if (value > (static_cast<uint64_t>(INT64_MAX) - static_cast<uint64_t>(digit)) / 16) return std::nullopt;
         value = value * 16 + static_cast<uint64_t>(digit);
-        if (value > static_cast<uint64_t>(INT64_MAX)) return std::nullopt;
     }
     return static_cast<int64_t>(value);
 }

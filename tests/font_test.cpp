@@ -251,6 +251,36 @@ TEST(HexText, OffsetParsing) {
     for (const Case& t : cases) EXPECT_EQ(parseHexOffset(t.text), t.value) << '"' << t.text << '"';
 }
 
+// The command line's offsets: file positions up to 2^63 - 1, 0x allowed.
+TEST(HexText, FilePositionParsing) {
+    struct Case {
+        const char* text;
+        std::optional<int64_t> value;
+    };
+    const Case cases[] = {
+        {"1a2", 418},
+        {"0x1A2", 418},
+        {"0X0001a2", 418},
+        {"FFFFFFFF", 0xFFFFFFFF},
+        {"100000001", 0x100000001},
+        {"7FFFFFFFFFFFFFFF", INT64_MAX},
+        {"00007FFFFFFFFFFFFFFF", INT64_MAX},
+        {"8000000000000000", std::nullopt},
+        {"FFFFFFFFFFFFFFFF", std::nullopt},
+        // Twenty digits: a value that wraps 64 bits must not come back small.
+        {"1000000001A00A0001A2", std::nullopt},
+        {"10000000000000000", std::nullopt},
+        {"0x", std::nullopt},
+        {"x1A2", std::nullopt},
+        {"0x0x1", std::nullopt},
+        {"-5", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& t : cases) EXPECT_EQ(parseFilePosition(t.text), t.value) << '"' << t.text << '"';
+    for (int64_t value : {int64_t{0}, int64_t{0x1A2}, int64_t{0x100000001}, INT64_MAX})
+        EXPECT_EQ(parseFilePosition(longOffsetHex(value)), value);
+}
+
 TEST(HexText, TrimRemovesCodesUpTo32Only) {
     EXPECT_EQ(trimControls("  1a2 \t"), "1a2");
     EXPECT_EQ(trimControls("\x01\x1F 1 2 \n"), "1 2");
