@@ -15,9 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FoundFont last{-1, -1, FindMethod::Shape, std::nullopt};
     findFonts(source, [&](const FoundFont& found) {
         if (found.offset < 0 || found.offset >= int64_t(size) || found < last) std::abort();
-        // A signature is listed wherever it starts, as scan lists it; a font
-        // found by its look or a header's pointer lies wholly in the data.
-        if (found.kind != kGemKind && found.method != FindMethod::Signature) {
+        // A font found by its signature, its look or a header's pointer lies
+        // wholly in the data.
+        if (found.kind != kGemKind) {
             const FontKind& kind = kFontKinds[size_t(found.kind)];
             if (found.offset + int64_t(kind.height) * kind.bytesPerRow > int64_t(size)) std::abort();
         }
