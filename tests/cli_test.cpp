@@ -455,8 +455,15 @@ TEST_F(CliTest, FindLinesGoOutAtOnceAndAClosedPipeEndsTheRun) {
     const Bytes font = shippedEmutos8x8();
     ASSERT_EQ(font.size(), 2048u);
     const std::string fontPath = dir.write("emutos.8x8", font);
-    // A gibibyte of zeros, sparse: found nothing in, for seconds.
-    const std::string largePath = sparseFileWith(dir, "large.bin", int64_t{1} << 30, 0, Bytes{0});
+    // A gibibyte of zeros with a byte set every 128 KiB: no hole to pass
+    // over, nothing found, seconds of searching; yet it takes no room.
+    const std::string largePath = sparseFileWith(dir, "large.bin", int64_t{1} << 30, 0, Bytes{1});
+    {
+        const int fd = ::open(largePath.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        for (int64_t at = 0; at < (int64_t{1} << 30); at += 128 << 10) ASSERT_EQ(::pwrite(fd, "\x01", 1, at), 1);
+        ::close(fd);
+    }
     int pipeFds[2];
     ASSERT_EQ(::pipe(pipeFds), 0);
     testsupport::StartedProcess find(GLYPHOSCOPE_CLI, {"find", fontPath, largePath}, work.path(), [&] {
