@@ -2,9 +2,7 @@
 
 namespace glyph {
 
-namespace {
-
-std::string hexOfBits(uint64_t bits, int minDigits) {
+std::string hexDigits(uint64_t bits, int minDigits) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string text;
     do {
@@ -16,11 +14,9 @@ std::string hexOfBits(uint64_t bits, int minDigits) {
     return text;
 }
 
-}  // namespace
+std::string hexText(int32_t value, int minDigits) { return hexDigits(static_cast<uint32_t>(value), minDigits); }
 
-std::string hexText(int32_t value, int minDigits) { return hexOfBits(static_cast<uint32_t>(value), minDigits); }
-
-std::string longOffsetHex(int64_t offset) { return hexOfBits(static_cast<uint64_t>(offset), 5); }
+std::string longOffsetHex(int64_t offset) { return hexDigits(static_cast<uint64_t>(offset), 5); }
 
 std::string_view trimControls(std::string_view text) {
     auto isControl = [](char c) { return static_cast<unsigned char>(c) <= 32; };

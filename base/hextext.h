@@ -16,6 +16,10 @@ std::string hexText(int32_t value, int minDigits);
 // least five digits ("001A2").
 inline std::string offsetHex(int32_t offset) { return hexText(offset, 5); }
 
+// Uppercase hexadecimal of `value`, zero-padded on the left to at least
+// `minDigits` digits.
+std::string hexDigits(uint64_t value, int minDigits);
+
 // A file position as the command line writes it: uppercase, at least five
 // digits, as many as the position needs ("001A2", "100000001").
 std::string longOffsetHex(int64_t offset);

@@ -6,18 +6,6 @@ namespace glyph {
 
 namespace {
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
-std::string hex(uint64_t value, int minDigits) {
-    std::string text;
-    do {
-        text.insert(text.begin(), kHexDigits[value & 0xF]);
-        value >>= 4;
-    } while (value != 0);
-    if (int(text.size()) < minDigits) text.insert(0, size_t(minDigits) - text.size(), '0');
-    return text;
-}
-
 const char* methodName(FindMethod method) {
     switch (method) {
         case FindMethod::Signature: return "signature";
@@ -32,7 +20,7 @@ std::string quotedName(const std::string& name) {
     for (char c : name) {
         const auto byte = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\') text += '\\';
-        if (byte >= 0x80) text += "\\x" + hex(byte, 2);
+        if (byte >= 0x80) text += "\\x" + hexDigits(byte, 2);
         else text += c;
     }
     return text + "\"";
@@ -47,8 +35,8 @@ std::string findLineText(const FoundFont& found) {
     if (gem && found.header) {
         const GemHeaderFields& f = found.header->fields;
         line += ' ' + quotedName(f.faceName) + ' ' + std::to_string(f.pointSize) + "pt " +
-                std::to_string(f.maxCharWidth) + 'x' + std::to_string(f.formHeight) + ' ' + hex(f.firstChar, 2) +
-                '-' + hex(f.lastChar, 2) + " data " +
+                std::to_string(f.maxCharWidth) + 'x' + std::to_string(f.formHeight) + ' ' + hexDigits(f.firstChar, 2) +
+                '-' + hexDigits(f.lastChar, 2) + " data " +
                 (found.header->dataAt ? longOffsetHex(*found.header->dataAt) : std::string("?"));
     }
     return line;
