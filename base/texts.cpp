@@ -17,6 +17,10 @@ std::string offsetPastEndText(int64_t offset, int64_t fileSize) {
            " bytes)";
 }
 
+std::string noSignatureText(std::string_view kindName) {
+    return std::string(kindName) + " fonts have no signature to find them by: give --offset";
+}
+
 std::string fontCutShortText(int64_t missing, int64_t fontSize) {
     return "Warning: the file ends inside the font: the last " + std::to_string(missing) + " of its " +
            std::to_string(fontSize) + " bytes are missing and drawn blank";

@@ -40,6 +40,8 @@ inline constexpr const char* kChooseFontSize = "Choose font size";
 inline constexpr const char* kWrongHexOffset = "Wrong HEX-value for offset";
 inline constexpr const char* kOnlyInTos3 = "Font 16\u00D732 exist in files for TOS 3.XX only";
 inline constexpr const char* kSignatureNotFound = "Font signature not found. Please enter offset manually...";
+// The command line, for a kind without a signature.
+std::string noSignatureText(std::string_view kindName);
 
 // The status panels: "Offset: 0x001A2", "Char: 65 (0x41)", "Saved as: NAME".
 std::string offsetStatusText(int32_t offset);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "benchdata.h"
+#include "font/fontkind.h"
 #include "render/fontsheet.h"
 
 namespace glyph::bench {
@@ -12,7 +13,7 @@ namespace {
 
 // Memory already touched, so that only the writing is timed.
 void memsetSheet(benchmark::State& state, int32_t scale) {
-    const SheetGeometry g = SheetGeometry::of(fontKindOf(8), scale);
+    const SheetGeometry g = SheetGeometry::of(fontKindOf(8).layout, scale);
     std::vector<uint8_t> pixels(static_cast<size_t>(g.imgW) * static_cast<size_t>(g.imgH) * 3);
     for (auto _ : state) {
         std::memset(pixels.data(), kWhite, pixels.size());
@@ -32,7 +33,7 @@ void drawRepeatedly(benchmark::State& state, const std::vector<uint8_t>& font, i
     Bitmap sheet;
     size_t bytes = 0;
     for (auto _ : state) {
-        DrawFont(fontKindOf(8), 0, scale, font, symbols, sheet);
+        DrawFont(fontKindOf(8).layout, 0, scale, font, symbols, sheet);
         bytes = sheet.stride() * static_cast<size_t>(sheet.height());
         benchmark::DoNotOptimize(sheet.data());
     }

@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     }
     // Every signature starts with a zero byte; a chance match loses it.
     for (const glyph::FontKind& kind : glyph::kFontKinds)
-        for (int32_t hit : glyph::findAllSignatures(bytes, glyph::GetSignatureBySize(kind.height)))
+        for (int32_t hit : glyph::findAllSignatures(bytes, glyph::GetSignatureBySize(kind.layout.height)))
             bytes[static_cast<size_t>(hit)] = 0xFF;
 
     std::FILE* out = std::fopen(argv[1], "wb");

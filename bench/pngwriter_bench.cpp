@@ -6,6 +6,7 @@
 
 #include "benchdata.h"
 #include "export/pngwriter.h"
+#include "font/fontkind.h"
 #include "render/fontsheet.h"
 #include "testsupport/pngdecode.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 Bitmap sheet8x8Scale4() {
     TFontSymbols symbols;
-    return DrawFont(fontKindOf(8), 0, 4, randomFont8x8(), symbols);
+    return DrawFont(fontKindOf(8).layout, 0, 4, randomFont8x8(), symbols);
 }
 
 void DeflateFiltered8x8Scale4(benchmark::State& state) {

@@ -6,6 +6,7 @@
 #include "base/hextext.h"
 #include "cli/charrange.h"
 #include "cli/commandtable.h"
+#include "font/kindname.h"
 
 namespace glyph::cli {
 
@@ -93,11 +94,12 @@ ParsedArguments parseArguments(const std::vector<std::string>& words) {
                 value = words[++i];
             }
             if (option == "--kind") {
-                arguments.kind = fontKindByName(value);
                 if (value == "gem")
                     return refuse("--kind gem is not a font kind: where a GEM font has one of the four cells, find "
                                   "gives its data a line of its own (8x16 0025A header); use that line's kind and offset");
-                if (!arguments.kind) return refuse("unknown kind: " + value + " (use 6x6, 8x8, 8x16 or 16x32)");
+                ParsedKind parsed = parseKindName(value);
+                if (!parsed.layout) return refuse(parsed.problem);
+                arguments.kind = parsed.layout;
             } else if (option == "--offset") {
                 arguments.offset = parseFilePosition(trimControls(value));
                 if (!arguments.offset)

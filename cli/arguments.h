@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "export/fontformat.h"
-#include "font/fontkind.h"
+#include "font/layout.h"
 
 namespace glyph::cli {
 
@@ -21,7 +21,7 @@ struct Arguments {
     Command command = Command::Help;
     std::string file;
     std::vector<std::string> files;  // find's, in the order given (file is the first)
-    const FontKind* kind = nullptr;
+    std::optional<Layout> kind;
     std::optional<int64_t> offset;  // a file position; none: find the font by its signature
     std::optional<int32_t> scale;
     std::optional<std::string> output;  // kStandardOutput, or a file to save

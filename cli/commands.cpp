@@ -5,16 +5,17 @@
 #include "base/errors.h"
 #include "base/hextext.h"
 #include "base/printable.h"
-#include "base/readopen.h"
+#include "io/readopen.h"
 #include "base/texts.h"
 #include "cli/findcommand.h"
 #include "cli/glyphtext.h"
 #include "cli/outputwatch.h"
-#include "export/atomicfile.h"
+#include "io/atomicfile.h"
 #include "export/filenames.h"
 #include "export/pngwriter.h"
-#include "finder/filesource.h"
+#include "io/filesource.h"
 #include "finder/fontblock.h"
+#include "font/kindname.h"
 #include "finder/signaturescan.h"
 #include "render/fontsheet.h"
 
@@ -32,11 +33,13 @@ FileSource openInput(const std::string& path) {
 // first occurs. Without one, says so (and where find sees the kind) and
 // gives nothing; a font the file's end cuts short is read with a warning.
 std::optional<FontBlock> namedFont(const Arguments& arguments, const FileSource& source, std::ostream& err) {
+    const Layout& layout = *arguments.kind;
+    const FontKind* tosKind = tosKindOf(layout);
     std::optional<int64_t> offset = arguments.offset;
-    if (!offset) offset = firstSignatureIn(source, *arguments.kind);
+    if (!offset && tosKind) offset = firstSignatureIn(source, *tosKind);
     if (!offset) {
-        printLine(err, arguments.kind->onlyInTos3 ? kOnlyInTos3 : kSignatureNotFound);
-        printOffsetHint(source, *arguments.kind, err);
+        printLine(err, !tosKind ? noSignatureText(kindName(layout)) : tosKind->onlyInTos3 ? kOnlyInTos3 : kSignatureNotFound);
+        printOffsetHint(source, layout, err);
         return std::nullopt;
     }
     FontBlock block = readFontBlock(source, *arguments.kind, *offset);
@@ -44,11 +47,6 @@ std::optional<FontBlock> namedFont(const Arguments& arguments, const FileSource&
     return block;
 }
 
-TFontSymbols glyphsOf(const FontKind& kind, const FontBlock& block) {
-    TFontSymbols symbols;
-    readGlyphs(kind, 0, block.bytes, symbols);
-    return symbols;
-}
 
 // Writes what `produce` makes to standard output for "--output -", else
 // saves it as the named file or `defaultName` and says where.
@@ -83,10 +81,10 @@ int runSheet(const Arguments& arguments, std::ostream& out, std::ostream& err) {
     const FileSource source = openInput(arguments.file);
     const std::optional<FontBlock> font = namedFont(arguments, source, err);
     if (!font) return kExitFailed;
-    const FontKind& kind = *arguments.kind;
+    const Layout& layout = *arguments.kind;
     TFontSymbols symbols;
-    const Bitmap sheet = DrawFont(kind, 0, arguments.scale.value_or(kind.initialScale), font->bytes, symbols);
-    writeResult(arguments, sheetFileName(kind.height, font->offset), source,
+    const Bitmap sheet = DrawFont(layout, 0, arguments.scale.value_or(sheetLookOf(layout).initialScale), font->bytes, symbols);
+    writeResult(arguments, sheetFileName(layout, font->offset), source,
                 [&sheet](const ByteSink& sink) { writePng(sheet, sink); }, out);
     return kExitDone;
 }
@@ -95,10 +93,10 @@ int runExtract(const Arguments& arguments, std::ostream& out, std::ostream& err)
     const FileSource source = openInput(arguments.file);
     const std::optional<FontBlock> font = namedFont(arguments, source, err);
     if (!font) return kExitFailed;
-    const FontKind& kind = *arguments.kind;
-    const TFontSymbols symbols = glyphsOf(kind, *font);
-    writeResult(arguments, fontFileName(kind.height, font->offset, *arguments.format), source,
-                [&](const ByteSink& sink) { writeFont(*arguments.format, kind, symbols, sink); }, out);
+    const Layout& layout = *arguments.kind;
+    const BitmapFont bitmapFont = bitmapFontOf(layout, decodeGlyphs(layout, font->bytes));
+    writeResult(arguments, fontFileName(layout, font->offset, *arguments.format), source,
+                [&](const ByteSink& sink) { writeFont(*arguments.format, bitmapFont, sink); }, out);
     return kExitDone;
 }
 
@@ -106,7 +104,7 @@ int runText(const Arguments& arguments, std::ostream& out, std::ostream& err) {
     const FileSource source = openInput(arguments.file);
     const std::optional<FontBlock> font = namedFont(arguments, source, err);
     if (!font) return kExitFailed;
-    printGlyphs(glyphsOf(*arguments.kind, *font), arguments.chars, out);
+    printGlyphs(decodeGlyphs(*arguments.kind, font->bytes), arguments.chars, out);
     return kExitDone;
 }
 

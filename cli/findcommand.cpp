@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "base/errors.h"
-#include "base/readopen.h"
+#include "io/readopen.h"
 #include "cli/commands.h"
 #include "cli/outputwatch.h"
-#include "finder/filesource.h"
+#include "io/filesource.h"
 #include "finder/findline.h"
 #include "finder/fontfinder.h"
 
@@ -52,8 +52,10 @@ int runFind(const Arguments& arguments, std::ostream& out, std::ostream& err) {
     return allRead ? kExitDone : kExitFailed;
 }
 
-void printOffsetHint(const ByteSource& source, const FontKind& kind, std::ostream& err) {
-    const int kindIndex = fontKindIndex(kind);
+void printOffsetHint(const ByteSource& source, const Layout& layout, std::ostream& err) {
+    const FontKind* kind = tosKindOf(layout);
+    if (!kind) return;
+    const int kindIndex = fontKindIndex(*kind);
     std::vector<int64_t> offsets;
     try {
         // The kind's lines are its shapes and the data of GEM headers: its

@@ -5,7 +5,7 @@
 #include <iosfwd>
 
 #include "cli/arguments.h"
-#include "finder/bytesource.h"
+#include "io/bytesource.h"
 
 namespace glyph::cli {
 
@@ -18,6 +18,6 @@ int runFind(const Arguments& arguments, std::ostream& out, std::ostream& err);
 // When sheet, extract or text did not find the signature of `kind` in
 // `source`: the offsets find reports for that kind, as "try --offset 04001"
 // (or several joined by "or"). Nothing when there are none.
-void printOffsetHint(const ByteSource& source, const FontKind& kind, std::ostream& err);
+void printOffsetHint(const ByteSource& source, const Layout& layout, std::ostream& err);
 
 }  // namespace glyph::cli

@@ -2,7 +2,7 @@
 // Ending quietly when nobody reads any more: `find ... | head -1` stops as
 // soon as head has gone, not when the last file is searched.
 
-#include "finder/bytesource.h"
+#include "io/bytesource.h"
 
 namespace glyph::cli {
 

@@ -27,10 +27,11 @@ std::string hexRow(const std::vector<uint8_t>& cells) {
 
 }  // namespace
 
-void writeBdf(const FontKind& kind, const TFontSymbols& symbols, const UnicodeMap& unicode, const ByteSink& sink) {
-    requireGlyphs(kind, symbols);
-    const int width = kind.width, height = kind.height;
-    const FontMetrics& metrics = kind.metrics;
+void writeBdf(const BitmapFont& font, const UnicodeMap& unicode, const ByteSink& sink) {
+    requireGlyphs(font);
+    const TFontSymbols& symbols = font.glyphs;
+    const int width = font.layout.width, height = font.layout.height;
+    const FontMetrics& metrics = font.metrics;
     const int ascent = metrics.top + 1;  // the baseline row is above the baseline
     const int descent = metrics.bottom;
     const UnicodeMap encoding = withoutRepeats(unicode);
@@ -59,7 +60,7 @@ void writeBdf(const FontKind& kind, const TFontSymbols& symbols, const UnicodeMa
     if (encoding[' '] != kNoUnicode) properties.push_back(textf("DEFAULT_CHAR %u", unsigned(encoding[' '])));
 
     std::string text = "STARTFONT 2.1\n";
-    text += textf("COMMENT Atari %s system font, extracted by Glyphoscope\n", std::string(kind.name).c_str());
+    text += "COMMENT " + font.description + ", extracted by Glyphoscope\n";
     text += "FONT " + xlfd + "\n";
     text += textf("SIZE %d %d %d\n", height, kResolution, kResolution);
     text += textf("FONTBOUNDINGBOX %d %d 0 %d\n", width, height, -descent);

@@ -34,15 +34,15 @@ const FontFormatInfo* fontFormatByExtension(std::string_view path) {
     return nullptr;
 }
 
-std::string fontFileName(int32_t fontHeight, int64_t offset, FontFormat format) {
-    return fontBaseName(fontHeight, offset) + std::string(fontFormatInfo(format).extension);
+std::string fontFileName(const Layout& layout, int64_t offset, FontFormat format) {
+    return fontBaseName(layout, offset) + std::string(fontFormatInfo(format).extension);
 }
 
-void writeFont(FontFormat format, const FontKind& kind, const TFontSymbols& symbols, const ByteSink& sink) {
+void writeFont(FontFormat format, const BitmapFont& font, const ByteSink& sink) {
     switch (format) {
-        case FontFormat::Psf: writePsf(kind, symbols, atariStUnicode(), sink); return;
-        case FontFormat::Bdf: writeBdf(kind, symbols, atariStUnicode(), sink); return;
-        case FontFormat::Gem: writeGemFont(kind, symbols, sink); return;
+        case FontFormat::Psf: writePsf(font, atariStUnicode(), sink); return;
+        case FontFormat::Bdf: writeBdf(font, atariStUnicode(), sink); return;
+        case FontFormat::Gem: writeGemFont(font, sink); return;
     }
 }
 

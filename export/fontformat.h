@@ -6,9 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "export/bytesink.h"
-#include "font/fontkind.h"
-#include "font/glyphs.h"
+#include "io/bytesink.h"
+#include "font/bitmapfont.h"
 
 namespace glyph {
 
@@ -32,13 +31,13 @@ const FontFormatInfo* fontFormatByName(std::string_view name);
 
 // The font file's name, as the sheet's with the format's extension:
 // "font_16_0ACE2.psf".
-std::string fontFileName(int32_t fontHeight, int64_t offset, FontFormat format);
+std::string fontFileName(const Layout& layout, int64_t offset, FontFormat format);
 
 // The format whose extension `path` ends with, in any case ("x.BDF"), if any.
 const FontFormatInfo* fontFormatByExtension(std::string_view path);
 
-// Encodes the 256 glyphs of a font of `kind` in `format`, naming characters
-// by the Atari ST character set where the format does.
-void writeFont(FontFormat format, const FontKind& kind, const TFontSymbols& symbols, const ByteSink& sink);
+// Encodes `font` in `format`, naming characters by the Atari ST character
+// set where the format does.
+void writeFont(FontFormat format, const BitmapFont& font, const ByteSink& sink);
 
 }  // namespace glyph

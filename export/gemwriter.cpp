@@ -25,30 +25,31 @@ constexpr uint16_t kFlagMonospaced = 0x0008;
 
 // The form: `height` lines of all glyphs side by side with no gaps, each line
 // padded to whole 16-bit words; the leftmost pixel is the high bit.
-std::vector<uint8_t> fontForm(const FontKind& kind, const TFontSymbols& symbols, uint32_t formWidth) {
-    std::vector<uint8_t> form(formWidth * static_cast<uint32_t>(kind.height));
-    for (size_t code = 0; code < symbols.size(); ++code)
-        for (size_t row = 0; row < symbols[code].size(); ++row)
-            for (size_t x = 0; x < symbols[code][row].size(); ++x) {
-                if (!symbols[code][row][x]) continue;
-                const size_t bit = code * static_cast<size_t>(kind.width) + x;
-                form[row * formWidth + bit / 8] |= static_cast<uint8_t>(0x80 >> (bit % 8));
+std::vector<uint8_t> fontForm(const BitmapFont& font, uint32_t formWidth) {
+    const Layout form = scanLineLayout(font.layout.width, font.layout.height, font.layout.glyphCount, int32_t(formWidth));
+    std::vector<uint8_t> bytes(size_t(form.byteLength()));
+    for (int32_t code = 0; code < form.glyphCount; ++code)
+        for (int32_t row = 0; row < form.height; ++row)
+            for (int32_t x = 0; x < form.width; ++x) {
+                if (!font.glyphs[size_t(code)][size_t(row)][size_t(x)]) continue;
+                const int64_t bit = form.rowBit(code, row) + x;
+                bytes[size_t(bit / 8)] |= static_cast<uint8_t>(0x80 >> (bit % 8));
             }
-    return form;
+    return bytes;
 }
 
 }  // namespace
 
-void writeGemFont(const FontKind& kind, const TFontSymbols& symbols, const ByteSink& sink) {
-    requireGlyphs(kind, symbols);
-    const uint32_t width = static_cast<uint32_t>(kind.width);
-    const uint32_t characters = static_cast<uint32_t>(symbols.size());
+void writeGemFont(const BitmapFont& font, const ByteSink& sink) {
+    requireGlyphs(font);
+    const uint32_t width = static_cast<uint32_t>(font.layout.width);
+    const uint32_t characters = static_cast<uint32_t>(font.glyphs.size());
     const uint32_t formWidth = (characters * width + 15) / 16 * 2;
     const uint32_t dataAt = kOffsetTableAt + 2 * (characters + 1);
-    const FontMetrics& metrics = kind.metrics;
-    const bool large = kind.height > 16;
+    const FontMetrics& metrics = font.metrics;
+    const bool large = font.layout.height > 16;
 
-    std::string faceName = "Atari " + std::string(kind.name) + " system font";
+    std::string faceName = font.description;
     faceName.resize(kFaceNameSize, '\0');
     faceName.back() = '\0';
 
@@ -56,8 +57,8 @@ void writeGemFont(const FontKind& kind, const TFontSymbols& symbols, const ByteS
     file.u16le(kSystemFaceId);                    // font id
     file.u16le(metrics.pointSize);                // point size
     file.append(faceName);                        // face name
-    file.u16le(0);                                // first character (ADE)
-    file.u16le(characters - 1);                   // last character
+    file.u16le(uint32_t(font.layout.firstCode));   // first character (ADE)
+    file.u16le(uint32_t(font.layout.firstCode) + characters - 1);  // last character
     file.u16le(metrics.top);                      // lines above the baseline row: top,
     file.u16le(metrics.ascent);                   //   capital height,
     file.u16le(metrics.half);                     //   x-height;
@@ -76,12 +77,12 @@ void writeGemFont(const FontKind& kind, const TFontSymbols& symbols, const ByteS
     file.u32le(kOffsetTableAt);                // character offset table, from the file's start
     file.u32le(dataAt);                           // font form, from the file's start
     file.u16le(formWidth);                        // form width in bytes
-    file.u16le(static_cast<uint32_t>(kind.height));  // form height in lines
+    file.u16le(static_cast<uint32_t>(font.layout.height));  // form height in lines
     file.u32le(0);                                // next font: GDOS links loaded fonts here
 
     // Where each character starts in the form, in pixels, and where the last ends.
     for (uint32_t code = 0; code <= characters; ++code) file.u16le(code * width);
-    file.append(fontForm(kind, symbols, formWidth));
+    file.append(fontForm(font, formWidth));
     sink(file.bytes().data(), file.size());
 }
 

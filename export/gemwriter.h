@@ -2,9 +2,8 @@
 // The Atari's own bitmap font file: a GDOS/GEM font (.fnt), as GEM programs
 // load them.
 
-#include "export/bytesink.h"
-#include "font/fontkind.h"
-#include "font/glyphs.h"
+#include "io/bytesink.h"
+#include "font/bitmapfont.h"
 
 namespace glyph {
 
@@ -12,8 +11,8 @@ namespace glyph {
 // GDOS loads it from disk: the 88-byte header and the character offset table
 // (one 16-bit entry per character and one past the last) in Intel byte order,
 // then the font form as a byte stream flagged as needing no swap. Throws
-// std::invalid_argument when the matrices do not fit `kind`; whatever the
+// std::invalid_argument when the matrices do not fit the font's layout; whatever the
 // sink throws passes through.
-void writeGemFont(const FontKind& kind, const TFontSymbols& symbols, const ByteSink& sink);
+void writeGemFont(const BitmapFont& font, const ByteSink& sink);
 
 }  // namespace glyph

@@ -2,7 +2,7 @@
 // PNG encoding of a rendered sheet, streamed chunk by chunk so that neither the
 // whole filtered image nor the whole compressed stream is ever held in memory.
 
-#include "export/bytesink.h"
+#include "io/bytesink.h"
 #include "render/bitmap.h"
 
 namespace glyph {

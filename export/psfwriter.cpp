@@ -17,10 +17,11 @@ constexpr uint8_t kEndOfGlyph = 0xFF;
 
 }  // namespace
 
-void writePsf(const FontKind& kind, const TFontSymbols& symbols, const UnicodeMap& unicode, const ByteSink& sink) {
-    requireGlyphs(kind, symbols);
-    const uint32_t bytesPerRow = static_cast<uint32_t>(kind.width + 7) / 8;
-    const uint32_t height = static_cast<uint32_t>(kind.height);
+void writePsf(const BitmapFont& font, const UnicodeMap& unicode, const ByteSink& sink) {
+    requireGlyphs(font);
+    const TFontSymbols& symbols = font.glyphs;
+    const uint32_t bytesPerRow = static_cast<uint32_t>(font.layout.width + 7) / 8;
+    const uint32_t height = static_cast<uint32_t>(font.layout.height);
 
     ByteWriter file;
     file.u32le(kPsf2Magic);
@@ -30,7 +31,7 @@ void writePsf(const FontKind& kind, const TFontSymbols& symbols, const UnicodeMa
     file.u32le(static_cast<uint32_t>(symbols.size()));
     file.u32le(bytesPerRow * height);  // bytes per glyph
     file.u32le(height);
-    file.u32le(static_cast<uint32_t>(kind.width));
+    file.u32le(static_cast<uint32_t>(font.layout.width));
 
     for (const TCharMatrix& matrix : symbols)
         for (const std::vector<uint8_t>& cells : matrix) file.append(packRow(cells));

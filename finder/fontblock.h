@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "finder/bytesource.h"
-#include "font/fontkind.h"
+#include "io/bytesource.h"
+#include "font/layout.h"
 
 namespace glyph {
 
@@ -16,9 +16,9 @@ struct FontBlock {
     int64_t missing;             // how many of the block's last bytes the source lacks
 };
 
-// Reads the block of `kind` at `offset`. Fails with the text of
+// Reads the block of a font of `layout` at `offset`. Fails with the text of
 // offsetPastEndText when not one byte of it is in the source, and with
 // "Stream read error" when the source cannot be read.
-FontBlock readFontBlock(const ByteSource& source, const FontKind& kind, int64_t offset);
+FontBlock readFontBlock(const ByteSource& source, const Layout& layout, int64_t offset);
 
 }  // namespace glyph

@@ -46,7 +46,7 @@ struct Survivor {
 // taller font loses the dots, dashes and marks at its top or bottom.
 bool plainlyBetter(const Survivor& a, const Survivor& b) {
     auto key = [](const Survivor& s) {
-        return std::tuple(s.evidence.score, s.evidence.coherentColumns, -kFontKinds[size_t(s.kind)].height);
+        return std::tuple(s.evidence.score, s.evidence.coherentColumns, -kFontKinds[size_t(s.kind)].layout.height);
     };
     return key(a) > key(b);
 }
@@ -55,7 +55,7 @@ class Search {
 public:
     Search(const ByteSource& source, const FoundFontSink& sink, const FindScope& scope)
         : source_(source), order_(sink), wanted_(scope.shapeKinds & 0xF) {
-        for (const FontKind& kind : kFontKinds) signatures_.push_back(GetSignatureBySize(kind.height));
+        for (const FontKind& kind : kFontKinds) signatures_.push_back(GetSignatureBySize(kind.layout.height));
         if (scope.headers) wanted_ |= kMayBeGemHeader;
         if (scope.signatures)
             for (size_t k = 0; k < kFontKinds.size(); ++k) wanted_ |= signatureAt(k);
@@ -157,7 +157,7 @@ private:
         const FontKind& kind = kFontKinds[size_t(k)];
         std::optional<ShapeEvidence> evidence = judgeShape(kind, at(offset));
         if (!evidence || !holdsItsPlace(k, offset, *evidence, true)) return;
-        survivors_.push_back({offset, offset + int64_t(kind.height) * kind.bytesPerRow, k, *evidence});
+        survivors_.push_back({offset, offset + int64_t(kind.layout.height) * kind.layout.bytesPerRow, k, *evidence});
     }
 
     // Whether the reading at `offset` is the font rather than any reading a
@@ -169,9 +169,9 @@ private:
     // to back hold each other in place.
     bool holdsItsPlace(int k, int64_t offset, const ShapeEvidence& evidence, bool askNeighbours) const {
         const FontKind& kind = kFontKinds[size_t(k)];
-        for (int lines = -kind.height / 2; lines <= kind.height / 2; ++lines) {
+        for (int lines = -kind.layout.height / 2; lines <= kind.layout.height / 2; ++lines) {
             if (lines == 0) continue;
-            const int64_t other = offset + int64_t(lines) * kind.bytesPerRow;
+            const int64_t other = offset + int64_t(lines) * kind.layout.bytesPerRow;
             if (!fits(kind, other)) continue;
             if (signedFontAt(k, other)) return false;  // that reading is the one with a line
             std::optional<ShapeEvidence> otherEvidence = judgeShape(kind, at(other));
@@ -186,7 +186,7 @@ private:
     bool beats(int k, int64_t offset, const ShapeEvidence& evidence, int64_t other, const ShapeEvidence& otherEvidence) const {
         const FontKind& kind = kFontKinds[size_t(k)];
         const bool above = other < offset;
-        const int lines = int((above ? offset - other : other - offset) / kind.bytesPerRow);
+        const int lines = int((above ? offset - other : other - offset) / kind.layout.bytesPerRow);
         const ShiftVerdict verdict =
             compareRowShift(kind, at(std::min(offset, other)), lines, above ? evidence : otherEvidence);
         return verdict == (above ? ShiftVerdict::Lower : ShiftVerdict::Upper);
@@ -197,9 +197,9 @@ private:
     // above, 1: below), without overlapping the reading at `offset`.
     bool claimedBeyond(int k, int64_t rival, int direction, int64_t offset) const {
         const FontKind& kind = kFontKinds[size_t(k)];
-        const int64_t length = int64_t(kind.height) * kind.bytesPerRow;
-        for (int lines = 1; lines < kind.height; ++lines) {
-            const int64_t beyond = rival + int64_t(direction * lines) * kind.bytesPerRow;
+        const int64_t length = int64_t(kind.layout.height) * kind.layout.bytesPerRow;
+        for (int lines = 1; lines < kind.layout.height; ++lines) {
+            const int64_t beyond = rival + int64_t(direction * lines) * kind.layout.bytesPerRow;
             if ((beyond > offset ? beyond - offset : offset - beyond) < length) continue;
             if (!fits(kind, beyond)) break;
             if (signedFontAt(k, beyond)) return true;
@@ -210,7 +210,7 @@ private:
     }
 
     bool fits(const FontKind& kind, int64_t offset) const {
-        return offset >= bufferStart_ && offset + int64_t(kind.height) * kind.bytesPerRow <= bufferEnd();
+        return offset >= bufferStart_ && offset + int64_t(kind.layout.height) * kind.layout.bytesPerRow <= bufferEnd();
     }
 
     // Each survivor whose overlapping readings are all known is printed when

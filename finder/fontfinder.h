@@ -14,7 +14,7 @@
 
 #include <functional>
 
-#include "finder/bytesource.h"
+#include "io/bytesource.h"
 #include "finder/foundfont.h"
 
 namespace glyph {

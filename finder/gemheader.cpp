@@ -80,9 +80,9 @@ std::optional<std::vector<uint16_t>> offsetTableAt(const ByteSource& source, int
 const FontKind* kindOfForm(const GemHeaderFields& fields, const std::vector<uint16_t>& table) {
     if (fields.firstChar != 0 || fields.lastChar != 255) return nullptr;
     for (const FontKind& kind : kFontKinds) {
-        if (fields.formHeight != kind.height || fields.formWidth != kind.bytesPerRow) continue;
+        if (fields.formHeight != kind.layout.height || fields.formWidth != kind.layout.bytesPerRow) continue;
         for (size_t c = 0; c < table.size(); ++c)
-            if (table[c] != c * static_cast<size_t>(kind.width)) return nullptr;
+            if (table[c] != c * static_cast<size_t>(kind.layout.width)) return nullptr;
         return &kind;
     }
     return nullptr;

@@ -15,7 +15,7 @@
 #include <span>
 #include <string>
 
-#include "finder/bytesource.h"
+#include "io/bytesource.h"
 #include "font/fontkind.h"
 
 namespace glyph {

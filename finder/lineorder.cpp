@@ -11,7 +11,7 @@ namespace {
 template <typename Visit>
 void forEachRowShift(int kind, int64_t offset, Visit visit) {
     const FontKind& k = kFontKinds[size_t(kind)];
-    for (int lines = 1 - k.height; lines < k.height; ++lines) visit(offset + int64_t{lines} * k.bytesPerRow);
+    for (int lines = 1 - k.layout.height; lines < k.layout.height; ++lines) visit(offset + int64_t{lines} * k.layout.bytesPerRow);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #endif
 
 #include "finder/gemheader.h"
-#include "finder/glyphrows.h"
+#include "font/layout.h"
 #include "font/fontkind.h"
 #include "font/signature.h"
 
@@ -26,16 +26,16 @@ constexpr int kLookedAtRows = 8;
 
 // The scan lines the first look reads: the space's first eight, and eight
 // where the two letters have ink (the 16x32 kind's letters start lower).
-int inkRowsFrom(const FontKind& kind) { return kind.height == 32 ? 8 : 0; }
+int inkRowsFrom(const FontKind& kind) { return kind.layout.height == 32 ? 8 : 0; }
 
 bool firstLookAt(const FontKind& kind, const uint8_t* font) {
-    for (int r = 0; r < kLookedAtRows && r < kind.height; ++r)
-        if (glyphRow(kind, font, kSpace, r)) return false;
+    for (int r = 0; r < kLookedAtRows && r < kind.layout.height; ++r)
+        if (glyphRow(kind.layout, font, kSpace, r)) return false;
     uint32_t a = 0, b = 0;
     const int from = inkRowsFrom(kind);
-    for (int r = from; r < from + kLookedAtRows && r < kind.height; ++r) {
-        a |= glyphRow(kind, font, kInkedA, r);
-        b |= glyphRow(kind, font, kInkedB, r);
+    for (int r = from; r < from + kLookedAtRows && r < kind.layout.height; ++r) {
+        a |= glyphRow(kind.layout, font, kInkedA, r);
+        b |= glyphRow(kind.layout, font, kInkedB, r);
     }
     return a && b;
 }
@@ -53,7 +53,7 @@ const std::array<SignatureAnchor, 4>& signatureAnchors() {
     static const std::array<SignatureAnchor, 4> anchors = [] {
         std::array<SignatureAnchor, 4> a;
         for (size_t k = 0; k < a.size(); ++k) {
-            a[k].bytes = GetSignatureBySize(kFontKinds[k].height);
+            a[k].bytes = GetSignatureBySize(kFontKinds[k].layout.height);
             size_t i = 0;
             while (i + 2 < a[k].bytes.size() && a[k].bytes[i] == 0) ++i;
             a[k].at = int(i);
@@ -99,13 +99,13 @@ Lanes blankAcross(const uint8_t* block, const FontKind& kind, int byteInLine, ui
     Lanes blank = load(block + byteInLine) & mask;
     blank = blank == 0;
     for (int r = 1; r < rows && anyLane(blank); ++r)
-        blank &= (load(block + r * kind.bytesPerRow + byteInLine) & mask) == 0;
+        blank &= (load(block + r * kind.layout.bytesPerRow + byteInLine) & mask) == 0;
     return blank;
 }
 
 Lanes inkAcross(const uint8_t* block, const FontKind& kind, int byteInLine, uint8_t mask, int from, int rows) {
     Lanes ink = {};
-    for (int r = from; r < from + rows; ++r) ink |= load(block + r * kind.bytesPerRow + byteInLine) & mask;
+    for (int r = from; r < from + rows; ++r) ink |= load(block + r * kind.layout.bytesPerRow + byteInLine) & mask;
     return ink != 0;
 }
 
@@ -116,13 +116,13 @@ struct GlyphBytes {
     uint8_t mask;  // of the first byte when count is 1
 };
 constexpr GlyphBytes glyphBytes(const FontKind& kind, int c) {
-    const int bit = c * kind.width;
-    if (kind.width >= 8) return {bit / 8, kind.width / 8, 0xFF};
-    return {bit / 8, 1, static_cast<uint8_t>((0xFF >> (bit % 8)) & (0xFF << (8 - bit % 8 - kind.width)))};
+    const int bit = c * kind.layout.width;
+    if (kind.layout.width >= 8) return {bit / 8, kind.layout.width / 8, 0xFF};
+    return {bit / 8, 1, static_cast<uint8_t>((0xFF >> (bit % 8)) & (0xFF << (8 - bit % 8 - kind.layout.width)))};
 }
 
 uint32_t kindLanes(const uint8_t* block, const FontKind& kind) {
-    const int rows = kind.height < kLookedAtRows ? kind.height : kLookedAtRows;
+    const int rows = kind.layout.height < kLookedAtRows ? kind.layout.height : kLookedAtRows;
     const GlyphBytes space = glyphBytes(kind, kSpace);
     Lanes pass = blankAcross(block, kind, space.first, space.mask, rows);
     for (int k = 1; k < space.count && anyLane(pass); ++k)
@@ -144,7 +144,7 @@ CandidateMask candidateMaskAt(const uint8_t* data, size_t size, size_t at, Candi
     for (unsigned k = 0; k < kFontKinds.size(); ++k) {
         if (!(wanted >> k & 1)) continue;
         const FontKind& kind = kFontKinds[k];
-        const size_t length = size_t(kind.height) * size_t(kind.bytesPerRow);
+        const size_t length = size_t(kind.layout.height) * size_t(kind.layout.bytesPerRow);
         if (length <= size - at && at <= size && firstLookAt(kind, data + at)) mask |= 1u << k;
     }
     if ((wanted & kMayBeGemHeader) && at <= size && kGemHeaderBytes <= size - at && mayBeGemHeader(data + at))
@@ -229,7 +229,7 @@ __attribute__((target("avx2"))) size_t skipQuietAvx2(const uint8_t* data, size_t
         __m256i bits = zero;
         for (int r = from; r < from + rows; ++r)
             for (int k = 0; k < g.count; ++k)
-                bits = _mm256_or_si256(bits, _mm256_and_si256(GLYPH_LOAD(b + r * kind.bytesPerRow + g.first + k), mask));
+                bits = _mm256_or_si256(bits, _mm256_and_si256(GLYPH_LOAD(b + r * kind.layout.bytesPerRow + g.first + k), mask));
         return _mm256_xor_si256(GLYPH_ZERO(bits), _mm256_set1_epi8(-1));
     };
     auto closer = [&](const uint8_t* b) __attribute__((target("avx2"), always_inline)) {
@@ -243,9 +243,9 @@ __attribute__((target("avx2"))) size_t skipQuietAvx2(const uint8_t* data, size_t
             __m256i blank = zero;
             for (int r = 0; r < 2; ++r)
                 for (int i = 0; i < space.count; ++i)
-                    blank = _mm256_or_si256(blank, GLYPH_LOAD(b + r * kind.bytesPerRow + space.first + i));
+                    blank = _mm256_or_si256(blank, GLYPH_LOAD(b + r * kind.layout.bytesPerRow + space.first + i));
             if (k == 0) blank = _mm256_and_si256(blank, low6);
-            const int rows = kind.height < kLookedAtRows ? kind.height : kLookedAtRows;
+            const int rows = kind.layout.height < kLookedAtRows ? kind.layout.height : kLookedAtRows;
             any = _mm256_or_si256(any, _mm256_and_si256(GLYPH_ZERO(blank),
                                                         _mm256_and_si256(ink(b, kind, kInkedA, inkRowsFrom(kind), rows),
                                                                          ink(b, kind, kInkedB, inkRowsFrom(kind), rows))));

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "finder/glyphrows.h"
+#include "font/layout.h"
 
 namespace glyph {
 
@@ -23,12 +23,12 @@ EdgeLines edgeLines(const FontKind& kind, const uint8_t* font, int from, int to,
     EdgeLines edge;
     for (int c = 0; c < 256; ++c)
         for (int r = from; r < to; ++r) {
-            const uint32_t row = glyphRow(kind, font, c, r);
+            const uint32_t row = glyphRow(kind.layout, font, c, r);
             if (!row) continue;
             ++edge.inked;
             uint32_t near = 0;
-            if (r > 0) near |= glyphRow(kind, font, c, r - 1);
-            if (r + 1 < lines) near |= glyphRow(kind, font, c, r + 1);
+            if (r > 0) near |= glyphRow(kind.layout, font, c, r - 1);
+            if (r + 1 < lines) near |= glyphRow(kind.layout, font, c, r + 1);
             if (row & (near | near << 1 | near >> 1)) ++edge.joined;
         }
     return edge;
@@ -37,14 +37,14 @@ EdgeLines edgeLines(const FontKind& kind, const uint8_t* font, int from, int to,
 bool inkOfAny(const FontKind& kind, const uint8_t* font, int from, int to, const char* characters) {
     for (const char* c = characters; *c; ++c)
         for (int r = from; r < to; ++r)
-            if (glyphRow(kind, font, static_cast<unsigned char>(*c), r)) return true;
+            if (glyphRow(kind.layout, font, static_cast<unsigned char>(*c), r)) return true;
     return false;
 }
 
 }  // namespace
 
 ShiftVerdict compareRowShift(const FontKind& kind, const uint8_t* upper, int lines, const ShapeEvidence& lowerEvidence) {
-    const int h = kind.height;
+    const int h = kind.layout.height;
     // Lines counted from `upper`: 0..lines-1 only the upper reading has,
     // h..h+lines-1 only the lower one.
     const bool topForeign = inkOfAny(kind, upper, 0, lines, kNeverAtTop);

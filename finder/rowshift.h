@@ -13,7 +13,7 @@ namespace glyph {
 enum class ShiftVerdict { Upper, Lower, Undecided };
 
 // `upper` is the reading at the lower offset, `lower` the one `lines` scan
-// lines further on; both have kind.height + lines lines of bytes from `upper`.
+// lines further on; both have kind.layout.height + lines lines of bytes from `upper`.
 // Lines that carry ink where a font never has it (small letters on the top
 // line, capitals below the baseline) are foreign; otherwise the lines whose
 // ink mostly joins the glyphs' ink on the next line belong to the font (of

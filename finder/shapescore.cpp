@@ -5,7 +5,7 @@
 #include <bit>
 #include <string_view>
 
-#include "finder/glyphrows.h"
+#include "font/layout.h"
 
 namespace glyph {
 
@@ -42,8 +42,8 @@ public:
     Glyphs(const FontKind& kind, const uint8_t* font) : kind_(kind) {
         for (int c = 0; c < 256; ++c) {
             GlyphExtent& e = extents_[size_t(c)];
-            for (int r = 0; r < kind.height; ++r) {
-                const uint32_t bits = glyphRow(kind, font, c, r);
+            for (int r = 0; r < kind.layout.height; ++r) {
+                const uint32_t bits = glyphRow(kind.layout, font, c, r);
                 rowBits_[size_t(c)][size_t(r)] = bits;
                 if (!bits) continue;
                 e.rows |= 1u << r;
@@ -91,7 +91,7 @@ bool sameRows(const Glyphs& g, char a, char b, int from, int to) {
 int distinctPrintables(const Glyphs& g) {
     std::array<std::array<uint32_t, 32>, kPrintables> shapes;
     for (int c = kFirstPrintable; c <= kLastPrintable; ++c)
-        for (int r = 0; r < 32; ++r) shapes[size_t(c - kFirstPrintable)][size_t(r)] = r < g.kind().height ? g.row(c, r) : 0;
+        for (int r = 0; r < 32; ++r) shapes[size_t(c - kFirstPrintable)][size_t(r)] = r < g.kind().layout.height ? g.row(c, r) : 0;
     std::sort(shapes.begin(), shapes.end());
     return int(std::unique(shapes.begin(), shapes.end()) - shapes.begin());
 }
@@ -102,12 +102,12 @@ const char* const kNeverAtTop = "acemnorsuvwxz.,-_";
 const char* const kNeverBelowBaseline = "ABCDEFGHIKLMNOPRSTUVWXYZ0123456789acemnorsuvwxz-'\"`^=+";
 
 bool hasBlankSpaceAndInkedPrintables(const FontKind& kind, const uint8_t* font) {
-    for (int r = 0; r < kind.height; ++r)
-        if (glyphRow(kind, font, kSpace, r)) return false;
+    for (int r = 0; r < kind.layout.height; ++r)
+        if (glyphRow(kind.layout, font, kSpace, r)) return false;
     for (int c = kFirstPrintable; c <= kLastPrintable; ++c) {
         int r = 0;
-        while (r < kind.height && !glyphRow(kind, font, c, r)) ++r;
-        if (r == kind.height) return false;
+        while (r < kind.layout.height && !glyphRow(kind.layout, font, c, r)) ++r;
+        if (r == kind.layout.height) return false;
     }
     return true;
 }
@@ -125,7 +125,7 @@ bool looksLikeFontAfterSignature(const FontKind& kind, const uint8_t* font) {
 std::optional<ShapeEvidence> judgeShape(const FontKind& kind, const uint8_t* font) {
     if (!hasBlankSpaceAndInkedPrintables(kind, font)) return std::nullopt;
     const Glyphs g(kind, font);
-    const int h = kind.height;
+    const int h = kind.layout.height;
 
     // Capitals: one top row, one baseline (J and Q may reach below).
     // (Plain names rather than structured bindings: lambdas below capture them.)

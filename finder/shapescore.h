@@ -24,7 +24,7 @@ struct ShapeEvidence {
     int coherentColumns;  // letters and digits whose ink columns touch each other
 };
 
-// The bytes from `font` on (kind.height * kind.bytesPerRow of them) read in
+// The bytes from `font` on (kind.layout.height * kind.layout.bytesPerRow of them) read in
 // `kind`'s layout: their evidence when they look like a font, else nothing.
 std::optional<ShapeEvidence> judgeShape(const FontKind& kind, const uint8_t* font);
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <span>
 
-#include "finder/bytesource.h"
+#include "io/bytesource.h"
 #include "font/fontkind.h"
 
 namespace glyph {

@@ -1,5 +1,7 @@
 #include "font/fontkind.h"
 
+#include <algorithm>
+
 namespace glyph {
 
 const FontKind* fontKindAt(int index) {
@@ -14,7 +16,7 @@ int fontKindIndex(const FontKind& kind) {
 
 const FontKind* fontKindByHeight(int32_t fontHeight) {
     for (const FontKind& kind : kFontKinds)
-        if (kind.height == fontHeight) return &kind;
+        if (kind.layout.height == fontHeight) return &kind;
     return nullptr;
 }
 
@@ -29,13 +31,19 @@ const FontKind* fontKindByName(std::string_view name) {
     return nullptr;
 }
 
-int32_t GetCharWidth(int32_t fontHeight) { return fontKindOf(fontHeight).width; }
+int32_t GetCharWidth(int32_t fontHeight) { return fontKindOf(fontHeight).layout.width; }
 
-int32_t bytesPerRowForWidth(int32_t width) { return (width * 256 + 7) / 8; }
+const FontKind* tosKindOf(const Layout& layout) {
+    for (const FontKind& kind : kFontKinds)
+        if (kind.layout == layout) return &kind;
+    return nullptr;
+}
 
-PixelAddress pixelAddress(int32_t width, int64_t offset, int32_t c, int32_t row, int32_t x) {
-    int64_t n = int64_t{c} * width + x;
-    return {offset + int64_t{row} * bytesPerRowForWidth(width) + n / 8, static_cast<int32_t>(7 - n % 8)};
+SheetLook sheetLookOf(const Layout& layout) {
+    if (const FontKind* kind = tosKindOf(layout)) return kind->look;
+    if (layout == kNoFontKind.layout) return kNoFontKind.look;
+    const int32_t width = std::max(layout.width, 1);
+    return {std::max(1, 512 / (16 * width)), false, std::max(1, 160 / width)};
 }
 
 }  // namespace glyph

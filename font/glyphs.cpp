@@ -10,91 +10,76 @@ namespace glyph {
 
 namespace {
 
-// The byte at `index` (not negative), or 0 past the end of the data.
-uint8_t byteOrZero(std::span<const uint8_t> data, int64_t index) {
-    return index < static_cast<int64_t>(data.size()) ? data[static_cast<size_t>(index)] : 0;
+// The cells of the low `width` bits of a row, leftmost pixel highest.
+void spreadRow(uint32_t bits, int32_t width, std::vector<uint8_t>& cells) {
+    cells.resize(size_t(width));
+    for (int32_t x = 0; x < width; ++x) cells[size_t(x)] = (bits >> (width - 1 - x)) & 1;
 }
 
-// The eight cells of a byte's bits, most significant first.
-constexpr std::array<std::array<uint8_t, 8>, 256> kByteCells = [] {
-    std::array<std::array<uint8_t, 8>, 256> table{};
-    for (size_t byte = 0; byte < 256; ++byte)
-        for (size_t bit = 0; bit < 8; ++bit) table[byte][bit] = (byte >> (7 - bit)) & 1;
-    return table;
-}();
-
-// One row of a glyph from the three bytes that may hold its bits, `skip`
-// bits into the first (a 6-pixel row may straddle two bytes, a 16-pixel one
-// fills two), spread into cells eight at a time.
-void spreadRow(const uint8_t (&bytes)[3], int32_t skip, int32_t width, uint8_t* cells) {
-    const uint32_t window = uint32_t{bytes[0]} << 16 | uint32_t{bytes[1]} << 8 | bytes[2];
-    for (int32_t x = 0; x < width; x += 8) {
-        const std::array<uint8_t, 8>& spread = kByteCells[(window >> (16 - skip - x)) & 0xFF];
-        if (width - x >= 8) std::memcpy(cells + x, spread.data(), 8);
-        else std::copy_n(spread.data(), width - x, cells + x);
-    }
+// Reads glyph `c` of a font that lies wholly in `font`.
+void readGlyphFrom(const Layout& layout, const uint8_t* font, int32_t c, TCharMatrix& matrix) {
+    for (int32_t row = 0; row < layout.height; ++row)
+        spreadRow(glyphRow(layout, font, c, row), layout.width, matrix[size_t(row)]);
 }
 
-// Reads glyph `c` into `matrix` (one vector of cells per row). Pixels whose byte lies past the
-// end of the data are 0. A byte index below zero or beyond the 32-bit range
-// fails at the first pixel that needs it, so everything read before that
-// pixel stays in place and the rest of the glyph is 0.
-void readGlyph(const FontKind& kind, int32_t offset, std::span<const uint8_t> data, int32_t c, TCharMatrix& matrix) {
-    if (kind.height == 0) return;
-    // As pixelAddress has it: row r of glyph c starts `skip` bits into byte
-    // offset + r * bytesPerRow + c * width / 8.
-    const int64_t firstBit = int64_t{c} * kind.width;
-    const int64_t first = offset + firstBit / 8;
-    const int64_t last = offset + int64_t{kind.height - 1} * kind.bytesPerRow + (firstBit + kind.width - 1) / 8;
-    if (first >= 0 && last <= INT32_MAX) {
-        const int32_t skip = static_cast<int32_t>(firstBit % 8);
-        const int64_t size = static_cast<int64_t>(data.size());
-        for (int32_t row = 0; row < kind.height; ++row) {
-            const int64_t at = first + int64_t{row} * kind.bytesPerRow;
-            matrix[row].resize(kind.width);
-            uint8_t* cells = matrix[row].data();
-            if (kind.width % 8 == 0) {  // whole bytes: one table entry each
-                for (int32_t x = 0; x < kind.width; x += 8)
-                    std::memcpy(cells + x, kByteCells[byteOrZero(data, at + x / 8)].data(), 8);
-                continue;
-            }
-            uint8_t bytes[3];
-            if (at + 3 <= size) std::memcpy(bytes, data.data() + at, 3);
-            else for (int64_t k = 0; k < 3; ++k) bytes[k] = byteOrZero(data, at + k);
-            spreadRow(bytes, skip, kind.width, cells);
-        }
-        return;
-    }
-
-    for (std::vector<uint8_t>& cells : matrix) cells.assign(kind.width, 0);
+// Reads glyph `c` one pixel at a time, for a font whose bytes reach below
+// 0 or past the 32-bit range: fails at the first pixel that needs such a
+// byte ("Range check error" below 0, "Integer overflow" past the range),
+// so everything read before that pixel stays in place and the rest of the
+// glyph is 0. Pixels whose byte lies past the end of the data are 0.
+void readGlyphByPixel(const Layout& layout, int32_t offset, std::span<const uint8_t> data, int32_t c, TCharMatrix& matrix) {
+    for (std::vector<uint8_t>& cells : matrix) cells.assign(size_t(layout.width), 0);
     const int64_t size = static_cast<int64_t>(data.size());
-    for (int32_t row = 0; row < kind.height; ++row) {
-        uint8_t* cells = matrix[row].data();
-        for (int32_t x = 0; x < kind.width; ++x) {
-            PixelAddress at = pixelAddress(kind.width, offset, c, row, x);
-            if (at.byteIndex > INT32_MAX) throwIntegerOverflow();
-            if (at.byteIndex < 0) throwRangeCheckError();
-            if (at.byteIndex < size) cells[x] = (data[static_cast<size_t>(at.byteIndex)] >> at.bitIndex) & 1;
+    for (int32_t row = 0; row < layout.height; ++row) {
+        uint8_t* cells = matrix[size_t(row)].data();
+        for (int32_t x = 0; x < layout.width; ++x) {
+            const int64_t bit = layout.rowBit(c, row) + x;
+            const int64_t byteIndex = offset + bit / 8;
+            if (byteIndex > INT32_MAX) throwIntegerOverflow();
+            if (byteIndex < 0) throwRangeCheckError();
+            if (byteIndex >= size) continue;
+            const int shift = layout.bitOrder == BitOrder::LeftmostHigh ? int(7 - bit % 8) : int(bit % 8);
+            cells[x] = (data[size_t(byteIndex)] >> shift) & 1;
         }
     }
 }
 
 }  // namespace
 
-void readGlyphs(const FontKind& kind, int32_t offset, std::span<const uint8_t> data, TFontSymbols& symbols) {
-    symbols.resize(256);
-    for (int32_t c = 0; c < 256; ++c) {
-        symbols[c].resize(kind.height);
-        readGlyph(kind, offset, data, c, symbols[c]);
+void readGlyphs(const Layout& layout, int32_t offset, std::span<const uint8_t> data, TFontSymbols& symbols) {
+    symbols.resize(size_t(layout.glyphCount));
+    if (!glyphsReadable(layout, offset)) {
+        // Glyph by glyph, so that those after a failing one keep what they held.
+        for (int32_t c = 0; c < layout.glyphCount; ++c) {
+            symbols[size_t(c)].resize(size_t(layout.height));
+            readGlyphByPixel(layout, offset, data, c, symbols[size_t(c)]);
+        }
+        return;
     }
+    for (TCharMatrix& matrix : symbols) matrix.resize(size_t(layout.height));
+    if (layout.height == 0) return;
+    // The font's bytes, 0 past the end of the data.
+    const int64_t length = layout.byteLength();
+    const int64_t available = std::clamp<int64_t>(int64_t(data.size()) - offset, 0, length);
+    std::vector<uint8_t> padded;
+    const uint8_t* font = data.data() + (available > 0 ? offset : 0);
+    if (available < length) {
+        padded.assign(size_t(length), 0);
+        if (available > 0) std::memcpy(padded.data(), font, size_t(available));
+        font = padded.data();
+    }
+    for (int32_t c = 0; c < layout.glyphCount; ++c) readGlyphFrom(layout, font, c, symbols[size_t(c)]);
 }
 
-bool glyphsReadable(const FontKind& kind, int32_t offset) {
-    if (kind.height == 0) return true;
-    // The bytes read lie between the offset and the last byte of the last
-    // glyph's last row.
-    const int64_t last = int64_t{offset} + int64_t{kind.height - 1} * kind.bytesPerRow + (int64_t{256} * kind.width - 1) / 8;
-    return offset >= 0 && last <= INT32_MAX;
+TFontSymbols decodeGlyphs(const Layout& layout, std::span<const uint8_t> font) {
+    TFontSymbols symbols;
+    readGlyphs(layout, 0, font, symbols);
+    return symbols;
+}
+
+bool glyphsReadable(const Layout& layout, int32_t offset) {
+    if (layout.height == 0) return true;
+    return offset >= 0 && int64_t{offset} + layout.byteLength() - 1 <= INT32_MAX;
 }
 
 }  // namespace glyph

@@ -102,7 +102,7 @@ void forEachFontSignature(std::span<const uint8_t> data, const std::function<boo
     size_t deepestAnchor = 0;
     for (size_t kind = 0; kind < kinds.size(); ++kind) {
         KindSearch& search = kinds[kind];
-        search.signature = GetSignatureBySize(kFontKinds[kind].height);
+        search.signature = GetSignatureBySize(kFontKinds[kind].layout.height);
         search.anchor = std::min(anchorIndex(search.signature), search.signature.size() - 2);
         search.pair = pairAt(search.signature.data() + search.anchor);
         for (size_t lane = 0; lane < kBlockBytes / 2; ++lane) search.anchors[lane] = search.pair;

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "finder/bytesource.h"
+#include "io/bytesource.h"
 #include "finder/findline.h"
 #include "finder/fontfinder.h"
 #include "font/fontkind.h"
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // wholly in the data.
         if (found.kind != kGemKind) {
             const FontKind& kind = kFontKinds[size_t(found.kind)];
-            if (found.offset + int64_t(kind.height) * kind.bytesPerRow > int64_t(size)) std::abort();
+            if (found.offset + int64_t(kind.layout.height) * kind.layout.bytesPerRow > int64_t(size)) std::abort();
         }
         if (findLineText(found).empty()) std::abort();
         last = found;

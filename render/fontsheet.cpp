@@ -6,17 +6,19 @@
 
 #include "base/checked.h"
 #include "base/errors.h"
+#include "font/fontkind.h"
 
 namespace glyph {
 
-SheetGeometry SheetGeometry::of(const FontKind& kind, int32_t scale) {
+SheetGeometry SheetGeometry::of(const Layout& layout, int32_t scale) {
     SheetGeometry g{};
-    g.cellW = kind.width;
-    g.cellH = kind.height;
-    g.verticalSpacing = kind.bandBelowRows ? scale : 0;
+    g.cellW = layout.width;
+    g.cellH = layout.height;
+    g.rows = (layout.glyphCount + kSheetColumns - 1) / kSheetColumns;
+    g.verticalSpacing = sheetLookOf(layout).bandBelowRows ? scale : 0;
     g.rowPitch = checkedAdd(checkedMul(scale, g.cellH), g.verticalSpacing);
     g.imgW = checkedMul(checkedMul(kSheetColumns, g.cellW), scale);
-    g.imgH = checkedMul(g.rowPitch, 16);
+    g.imgH = checkedMul(g.rowPitch, g.rows);
     return g;
 }
 
@@ -82,27 +84,57 @@ void copyOrZero(std::span<const uint8_t> data, int64_t first, size_t count, uint
     std::memset(out + available, 0, count - available);
 }
 
-// Paints the whole sheet, every byte once. Sheet row r, font row y shows
-// glyphs 16r..16r+15 side by side, which are 2 * width consecutive bytes of
-// the font's scan line y: the line is built from them and copied to the
-// scale - 1 lines below it. Called only after every glyph was decoded, so
-// all those byte indices are known to be in range. The bits are taken from
-// the scan line rather than from the decoded glyphs: packing the glyphs'
-// cells back into bytes costs as much again as painting at the initial
-// scales.
-void paintSheet(const FontKind& kind, const SheetGeometry& g, int32_t offset, int32_t scale,
-                std::span<const uint8_t> data, Bitmap& sheet) {
+// The bits of sheet row `sheetRow`, font row `fontRow`: glyphs 16r..16r+15
+// side by side, leftmost pixel highest, as 2 * width bytes (at most 64).
+// Glyphs past the last are blank.
+using LineBits = std::array<uint8_t, 2 * kMaxCellWidth>;
+
+// Where the sixteen glyphs' row lies whole in the font's bytes, as in a
+// scan-line font packed leftmost pixel first, it is copied from the data:
+// packing the decoded cells back into bytes costs as much again as painting
+// at the initial scales.
+bool rowLiesInData(const Layout& layout, int32_t sheetRow) {
+    return layout.arrangement == Arrangement::ScanLines && layout.bitOrder == BitOrder::LeftmostHigh &&
+           (sheetRow + 1) * kSheetColumns <= layout.glyphCount;
+}
+
+void lineFromData(const Layout& layout, int32_t offset, int32_t sheetRow, int32_t fontRow, std::span<const uint8_t> data,
+                  uint8_t* bits) {
+    const size_t lineBytes = size_t(layout.width) * 2;
+    copyOrZero(data, int64_t{offset} + layout.rowBit(sheetRow * kSheetColumns, fontRow) / 8, lineBytes, bits);
+}
+
+void lineFromGlyphs(const Layout& layout, const TFontSymbols& symbols, int32_t sheetRow, int32_t fontRow, uint8_t* bits) {
+    std::memset(bits, 0, size_t(layout.width) * 2);
+    for (int32_t column = 0; column < kSheetColumns; ++column) {
+        const size_t c = size_t(sheetRow * kSheetColumns + column);
+        if (c >= symbols.size()) break;
+        const std::vector<uint8_t>& cells = symbols[c][size_t(fontRow)];
+        for (size_t x = 0; x < cells.size(); ++x) {
+            const size_t bit = size_t(column) * size_t(layout.width) + x;
+            if (cells[x]) bits[bit / 8] |= uint8_t(0x80 >> (bit % 8));
+        }
+    }
+}
+
+// Paints the whole sheet. Sheet row r, font row y shows glyphs
+// 16r..16r+15 side by side: the line is built from their bits and copied to
+// the scale - 1 lines below it. Called only after every glyph was decoded,
+// so all byte indices are known to be in range.
+void paintSheet(const Layout& layout, const SheetGeometry& g, int32_t offset, int32_t scale,
+                std::span<const uint8_t> data, const TFontSymbols& symbols, Bitmap& sheet) {
     const LinePainter painter(scale);
-    const size_t lineBytes = static_cast<size_t>(g.cellW) * 2;  // at most 32
+    const size_t lineBytes = static_cast<size_t>(g.cellW) * 2;
     const size_t stride = sheet.stride();
-    for (int32_t sheetRow = 0; sheetRow < 16; ++sheetRow) {
+    for (int32_t sheetRow = 0; sheetRow < g.rows; ++sheetRow) {
         const int32_t top = sheetRow * g.rowPitch;
+        const bool fromData = rowLiesInData(layout, sheetRow);
         for (int32_t fontRow = 0; fontRow < g.cellH; ++fontRow) {
-            uint8_t bits[32];
-            copyOrZero(data, int64_t{offset} + int64_t{fontRow} * kind.bytesPerRow + int64_t{sheetRow} * int64_t(lineBytes),
-                       lineBytes, bits);
+            LineBits bits;
+            if (fromData) lineFromData(layout, offset, sheetRow, fontRow, data, bits.data());
+            else lineFromGlyphs(layout, symbols, sheetRow, fontRow, bits.data());
             uint8_t* line = sheet.row(top + fontRow * scale);
-            painter.paint(bits, lineBytes, line);
+            painter.paint(bits.data(), lineBytes, line);
             // Rows are contiguous: the lines done so far are copied below
             // themselves, doubling each time.
             for (size_t done = 1; done < size_t(scale);) {
@@ -118,33 +150,33 @@ void paintSheet(const FontKind& kind, const SheetGeometry& g, int32_t offset, in
 
 }  // namespace
 
-void DrawFont(const FontKind& kind, int32_t offset, int32_t scale, std::span<const uint8_t> data,
+void DrawFont(const Layout& layout, int32_t offset, int32_t scale, std::span<const uint8_t> data,
               TFontSymbols& symbols, Bitmap& sheet) {
-    const SheetGeometry g = SheetGeometry::of(kind, scale);
+    const SheetGeometry g = SheetGeometry::of(layout, scale);
     checkBitmapSize(g.imgW, g.imgH);
-    readGlyphs(kind, offset, data, symbols);
+    readGlyphs(layout, offset, data, symbols);
     if (sheet.width() != g.imgW || sheet.height() != g.imgH) {
         sheet = Bitmap();
         sheet = Bitmap::uninitialised(g.imgW, g.imgH);
     }
-    if (!sheet.empty()) paintSheet(kind, g, offset, scale, data, sheet);
+    if (!sheet.empty()) paintSheet(layout, g, offset, scale, data, symbols, sheet);
 }
 
-Bitmap DrawFont(const FontKind& kind, int32_t offset, int32_t scale, std::span<const uint8_t> data,
+Bitmap DrawFont(const Layout& layout, int32_t offset, int32_t scale, std::span<const uint8_t> data,
                 TFontSymbols& symbols) {
     Bitmap sheet;
-    DrawFont(kind, offset, scale, data, symbols, sheet);
+    DrawFont(layout, offset, scale, data, symbols, sheet);
     return sheet;
 }
 
-bool sheetDrawable(const FontKind& kind, int32_t offset, int32_t scale) {
+bool sheetDrawable(const Layout& layout, int32_t offset, int32_t scale) {
     try {
-        const SheetGeometry g = SheetGeometry::of(kind, scale);
+        const SheetGeometry g = SheetGeometry::of(layout, scale);
         checkBitmapSize(g.imgW, g.imgH);
     } catch (const GlyphError&) {
         return false;
     }
-    return glyphsReadable(kind, offset);
+    return glyphsReadable(layout, offset);
 }
 
 }  // namespace glyph

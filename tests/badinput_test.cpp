@@ -27,7 +27,7 @@
 #include "testsupport/sanitizers.h"
 #include "testsupport/testfiles.h"
 #include "testsupport/tosimage.h"
-#include "viewer/fileloader.h"
+#include "io/fileloader.h"
 #include "viewer/keymap.h"
 #include "viewer/viewer.h"
 
@@ -247,7 +247,7 @@ TEST_F(BadInput, ShowRefusesEveryBadFileAndTypedOffset) {
         EXPECT_EQ(screen.messages, t.message.empty() ? std::vector<std::string>{}
                                                       : std::vector<std::string>{t.message});
         if (t.kept) {
-            EXPECT_EQ(viewer.fontHeight(), t.kept->keeps == kAllKept ? 8 : kFontKinds[size_t(t.item)].height);
+            EXPECT_EQ(viewer.fontHeight(), t.kept->keeps == kAllKept ? 8 : kFontKinds[size_t(t.item)].layout.height);
             EXPECT_EQ(viewer.data().size(), t.kept->dataSize);
             EXPECT_EQ(viewer.offset(), 0x1A2);
             EXPECT_EQ(viewer.scale(), 5);

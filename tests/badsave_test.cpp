@@ -25,7 +25,7 @@
 #include <thread>
 
 #include "base/errors.h"
-#include "export/atomicfile.h"
+#include "io/atomicfile.h"
 #include "export/pngwriter.h"
 #include "testsupport/errorof.h"
 #include "testsupport/fakescreen.h"

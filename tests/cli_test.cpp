@@ -180,7 +180,7 @@ TEST_F(CliTest, ScanFindsMatchesAcrossPiecesAndHoles) {
 // The PNG's pixels against a sheet drawn here from the same bytes.
 void expectPngShows(const std::filesystem::path& png, const Bytes& data, int height, int32_t offset, int scale) {
     TFontSymbols symbols;
-    Bitmap sheet = DrawFont(fontKindOf(height), offset, scale, data, symbols);
+    Bitmap sheet = DrawFont(fontKindOf(height).layout, offset, scale, data, symbols);
     testsupport::DecodedPng decoded = testsupport::decodePng(testsupport::readFile(png));
     ASSERT_EQ(decoded.header.width, uint32_t(sheet.width()));
     ASSERT_EQ(decoded.header.height, uint32_t(sheet.height()));
@@ -302,7 +302,7 @@ TEST_F(CliTest, FontsPastFourGibibytesWorkWithEveryCommand) {
         EXPECT_EQ(run.out, t.out);
         if (t.file.ends_with(".png")) {
             const bool scaled = t.args.size() > 4;
-            expectPngShows(work / t.file, font, 8, 0, scaled ? 1 : kind.initialScale);
+            expectPngShows(work / t.file, font, 8, 0, scaled ? 1 : kind.look.initialScale);
         } else {
             EXPECT_EQ(testsupport::readFile(work / t.file), fontFileOf(font, kind, 0, t.format));
         }
@@ -541,8 +541,8 @@ Bytes fontWithKnownGlyphs() {
     Bytes font = testsupport::makeFont(kind, 5);
     const uint8_t letterA[8] = {0x18, 0x3C, 0x66, 0x66, 0x7E, 0x66, 0x66, 0x00};
     for (int row = 0; row < 8; ++row) {
-        font[size_t(row * kind.bytesPerRow + 'A')] = letterA[row];
-        font[size_t(row * kind.bytesPerRow + 'B')] = 0xFF;
+        font[size_t(row * kind.layout.bytesPerRow + 'A')] = letterA[row];
+        font[size_t(row * kind.layout.bytesPerRow + 'B')] = 0xFF;
     }
     return font;
 }
@@ -595,7 +595,7 @@ TEST(TextCommand, FillsBandsOfEightyColumns) {
         size_t lineCount = 0;
         for (std::string line; std::getline(lines, line);) ++lineCount;
         const size_t bands = t.headings.size();
-        const size_t height = size_t(fontKindByName(t.kind)->height);
+        const size_t height = size_t(fontKindByName(t.kind)->layout.height);
         EXPECT_EQ(lineCount, bands * (1 + height / 2) + (bands - 1));  // a blank line between bands
     }
 }

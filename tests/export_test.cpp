@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "base/errors.h"
-#include "export/atomicfile.h"
+#include "io/atomicfile.h"
 #include "export/pngwriter.h"
 #include "render/bitmap.h"
 #include "testsupport/oscases.h"

@@ -37,16 +37,16 @@ Bytes collect(const std::function<void(const ByteSink&)>& write) {
 }
 
 Bytes psfOf(const FontKind& kind, const TFontSymbols& symbols, const UnicodeMap& unicode = atariStUnicode()) {
-    return collect([&](const ByteSink& sink) { writePsf(kind, symbols, unicode, sink); });
+    return collect([&](const ByteSink& sink) { writePsf(bitmapFontOf(kind.layout, symbols), unicode, sink); });
 }
 
 std::string bdfOf(const FontKind& kind, const TFontSymbols& symbols, const UnicodeMap& unicode = atariStUnicode()) {
-    const Bytes bytes = collect([&](const ByteSink& sink) { writeBdf(kind, symbols, unicode, sink); });
+    const Bytes bytes = collect([&](const ByteSink& sink) { writeBdf(bitmapFontOf(kind.layout, symbols), unicode, sink); });
     return std::string(bytes.begin(), bytes.end());
 }
 
 Bytes gemOf(const FontKind& kind, const TFontSymbols& symbols) {
-    return collect([&](const ByteSink& sink) { writeGemFont(kind, symbols, sink); });
+    return collect([&](const ByteSink& sink) { writeGemFont(bitmapFontOf(kind.layout, symbols), sink); });
 }
 
 // The Unicode Consortium's table as shipped in the repository.
@@ -130,7 +130,7 @@ TEST(FontWriters, RefuseMatricesOfAnotherSize) {
 class EachKind : public ::testing::TestWithParam<size_t> {
 protected:
     const FontKind& kind = kFontKinds[GetParam()];
-    const int width = kind.width, height = kind.height;
+    const int width = kind.layout.width, height = kind.layout.height;
     const TFontSymbols symbols = drawnGlyphs(kind);
     TempDir dir;
 };

@@ -32,7 +32,7 @@ Bytes shipped(const FontKind& kind) {
 
 Bytes gemWrittenByTheProgram(const FontKind& kind) {
     Bytes file;
-    writeGemFont(kind, testsupport::glyphsOf(kind, shipped(kind)),
+    writeGemFont(bitmapFontOf(kind.layout, testsupport::glyphsOf(kind, shipped(kind))),
                  [&](const uint8_t* data, size_t size) { file.insert(file.end(), data, data + size); });
     return file;
 }
@@ -50,8 +50,8 @@ TEST(GemHeader, TheProgramsOwnFilesNameTheirKindAndData) {
         EXPECT_EQ(found->fields.faceName, "Atari " + std::string(kind.name) + " system font");
         EXPECT_EQ(found->fields.firstChar, 0);
         EXPECT_EQ(found->fields.lastChar, 255);
-        EXPECT_EQ(found->fields.maxCharWidth, kind.width);
-        EXPECT_EQ(found->fields.formHeight, kind.height);
+        EXPECT_EQ(found->fields.maxCharWidth, kind.layout.width);
+        EXPECT_EQ(found->fields.formHeight, kind.layout.height);
         ASSERT_TRUE(found->dataAt);
         EXPECT_EQ(*found->dataAt, 88 + 2 * 257);
         EXPECT_EQ(found->kind, &kind);
@@ -128,8 +128,8 @@ TEST(GemHeader, RomImagesPointWithAbsoluteAddresses) {
     for (size_t k : {size_t{0}, size_t{1}, size_t{2}}) {
         GemBuild b;
         b.motorola = true;
-        b.cellWidth = uint16_t(kFontKinds[k].width);
-        b.formHeight = uint16_t(kFontKinds[k].height);
+        b.cellWidth = uint16_t(kFontKinds[k].layout.width);
+        b.formHeight = uint16_t(kFontKinds[k].layout.height);
         b.pointerBase = base + uint32_t(rom.size());
         b.flags = 0x000D;
         const Bytes gem = buildGem(b);

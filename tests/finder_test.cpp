@@ -9,7 +9,7 @@
 #include <iterator>
 
 #include "export/gemwriter.h"
-#include "finder/bytesource.h"
+#include "io/bytesource.h"
 #include "finder/findline.h"
 #include "finder/fontfinder.h"
 #include "finder/prefilter.h"
@@ -69,8 +69,8 @@ private:
 
 Bytes withPicturesChanged(Bytes font, const FontKind& kind) {
     uint32_t seed = 77;
-    for (int r = 0; r < kind.height; ++r)
-        for (int b = 0; b < 32 * kind.width / 8; ++b) font[size_t(r * kind.bytesPerRow + b)] = uint8_t(testsupport::nextValue(seed));
+    for (int r = 0; r < kind.layout.height; ++r)
+        for (int b = 0; b < 32 * kind.layout.width / 8; ++b) font[size_t(r * kind.layout.bytesPerRow + b)] = uint8_t(testsupport::nextValue(seed));
     return font;
 }
 
@@ -168,7 +168,7 @@ TEST(FindPlanted, EveryFontAtItsOffsetAndNothingElse) {
          [&] {
              Bytes before = noiseBytes(0x2001);
              const Bytes signature = GetSignatureBySize(8);
-             std::copy(signature.begin(), signature.end(), before.end() - 2 * k8x8.bytesPerRow);
+             std::copy(signature.begin(), signature.end(), before.end() - 2 * k8x8.layout.bytesPerRow);
              return Image().add(before).font(vga8, k8x8).add(noiseBytes(0x500));
          }},
         {"the pieces the file is read in do not split a font",
@@ -189,21 +189,21 @@ TEST(FindPlanted, EveryFontAtItsOffsetAndNothingElse) {
 // An 8x16 font drawn twice as wide and twice as high: a 16x32 font whose
 // bottom scan line has ink, as the shipped 16x32 fonts' has not.
 Bytes doubled8x16(const Bytes& font) {
-    Bytes big(size_t(k16x32.height * k16x32.bytesPerRow));
-    for (int r = 0; r < k16x32.height; ++r)
+    Bytes big(size_t(k16x32.layout.height * k16x32.layout.bytesPerRow));
+    for (int r = 0; r < k16x32.layout.height; ++r)
         for (int c = 0; c < 256; ++c) {
             uint16_t wide = 0;
             for (int x = 0; x < 8; ++x)
-                if (font[size_t(r / 2 * k8x16.bytesPerRow + c)] >> (7 - x) & 1) wide |= uint16_t(3u << (14 - 2 * x));
-            big[size_t(r * k16x32.bytesPerRow + 2 * c)] = uint8_t(wide >> 8);
-            big[size_t(r * k16x32.bytesPerRow + 2 * c + 1)] = uint8_t(wide);
+                if (font[size_t(r / 2 * k8x16.layout.bytesPerRow + c)] >> (7 - x) & 1) wide |= uint16_t(3u << (14 - 2 * x));
+            big[size_t(r * k16x32.layout.bytesPerRow + 2 * c)] = uint8_t(wide >> 8);
+            big[size_t(r * k16x32.layout.bytesPerRow + 2 * c + 1)] = uint8_t(wide);
         }
     return big;
 }
 
 bool lastLineInked(const Bytes& font, const FontKind& kind) {
-    const auto last = font.begin() + (kind.height - 1) * kind.bytesPerRow;
-    return std::any_of(last, last + kind.bytesPerRow, [](uint8_t b) { return b != 0; });
+    const auto last = font.begin() + (kind.layout.height - 1) * kind.layout.bytesPerRow;
+    return std::any_of(last, last + kind.layout.bytesPerRow, [](uint8_t b) { return b != 0; });
 }
 
 // Two fonts of one kind stored one after the other, or one or two blank scan
@@ -243,7 +243,7 @@ TEST(FindPlanted, FontsBackToBackAreEachTheirOwnLine) {
                 Image image;
                 if (inCode) image.add(m68kCode(0x1001));
                 image.font(p.first, p.kind, signed_(p.firstName) ? "signature" : "shape");
-                image.add(Bytes(size_t(gap * p.kind.bytesPerRow)));
+                image.add(Bytes(size_t(gap * p.kind.layout.bytesPerRow)));
                 if (gap == 0 || signed_(p.secondName) || lastLineInked(p.second, p.kind)) {
                     image.font(p.second, p.kind, signed_(p.secondName) ? "signature" : "shape");
                     ++bothListed;
@@ -269,7 +269,7 @@ TEST(FindSignatures, EveryFontAfterItsSignatureAndNoChanceMatch) {
     Bytes bytes = noiseBytes((2 << 20) + 777);
     uint32_t seed = 4;
     for (int i = 0; i < 300; ++i) {
-        const Bytes chance = GetSignatureBySize(kFontKinds[size_t(i % 4)].height);
+        const Bytes chance = GetSignatureBySize(kFontKinds[size_t(i % 4)].layout.height);
         const size_t at = testsupport::nextValue(seed) % (bytes.size() - 64);
         std::copy(chance.begin(), chance.end(), bytes.begin() + long(at));
     }
@@ -347,7 +347,7 @@ TEST(FindGem, HeadersAndTheDataTheyNameInOneListing) {
     const Bytes terminus16 = shipped("terminus16.8x16"), fixed6 = shipped("fixed4x6.6x6"), vga8 = shipped("vga8.8x8");
     // The program's own GEM file: Intel order, pointers from the header.
     Bytes ownGem;
-    writeGemFont(k8x16, testsupport::glyphsOf(k8x16, terminus16), [&](const uint8_t* d, size_t n) { ownGem.insert(ownGem.end(), d, d + n); });
+    writeGemFont(bitmapFontOf(k8x16.layout, testsupport::glyphsOf(k8x16, terminus16)), [&](const uint8_t* d, size_t n) { ownGem.insert(ownGem.end(), d, d + n); });
     // One made here, Motorola order, from a real 6x6 font's form.
     testsupport::GemBuild motorola;
     motorola.motorola = true, motorola.cellWidth = 6, motorola.formHeight = 6, motorola.form = fixed6;
@@ -396,7 +396,7 @@ TEST(FindGem, RomImageHeadersPointWithAbsoluteAddresses) {
     for (size_t k = 0; k < 3; ++k) {
         testsupport::GemBuild b;
         b.motorola = true, b.flags = 0x000D, b.faceName = faces[k];
-        b.cellWidth = uint16_t(kFontKinds[k].width), b.formHeight = uint16_t(kFontKinds[k].height);
+        b.cellWidth = uint16_t(kFontKinds[k].layout.width), b.formHeight = uint16_t(kFontKinds[k].layout.height);
         b.form = fonts[k];
         b.pointerBase = base + uint32_t(image.size());
         const std::string at = longOffsetHex(int64_t(image.size())), data = longOffsetHex(int64_t(image.size() + 602));

@@ -18,8 +18,8 @@ using testsupport::plainSignatureScan;
 TEST(FontKinds, TableMatchesLayoutRules) {
     for (const FontKind& kind : kFontKinds) {
         SCOPED_TRACE(kind.name);
-        EXPECT_EQ(kind.bytesPerRow, (kind.width * 256 + 7) / 8);
-        EXPECT_EQ(GetCharWidth(kind.height), kind.width);
+        EXPECT_EQ(kind.layout.bytesPerRow, (kind.layout.width * 256 + 7) / 8);
+        EXPECT_EQ(GetCharWidth(kind.layout.height), kind.layout.width);
         EXPECT_EQ(fontKindByName(kind.name), &kind);
         // The list texts use the multiplication sign, never the letter x.
         EXPECT_NE(kind.listText.find("\u00D7"), std::string_view::npos);
@@ -31,27 +31,43 @@ TEST(FontKinds, TableMatchesLayoutRules) {
     EXPECT_EQ(fontKindByName("8X8"), nullptr);
 }
 
-TEST(FontKinds, PixelAddressing) {
+// Every reader finds a glyph's row through the layout: a table of layouts,
+// glyphs and rows against the bytes that hold them.
+TEST(Layouts, GlyphRowsComeFromTheirBytes) {
+    Bytes bytes(70000);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 7 + i / 256);
+    auto at = [&](size_t i) { return uint32_t(bytes[i]); };
+    Layout gap16 = glyphAfterGlyphLayout(8, 16);
+    Layout lsb = glyphAfterGlyphLayout(8, 8);
+    lsb.bitOrder = BitOrder::LeftmostLow;
     struct Case {
-        int32_t width, offset, c, row, x;
-        int64_t byteIndex;
-        int32_t bitIndex;
+        const char* what;
+        Layout layout;
+        int32_t glyph, row;
+        uint32_t expected;
     };
     const Case cases[] = {
-        {6, 0, 1, 0, 0, 0, 1},                  // 6-wide character 1 starts in the last two bits of byte 0
-        {6, 0, 1, 0, 2, 1, 7},                  // ... and goes on at the top of byte 1
-        {6, 100, 3, 0, 5, 102, 0},              // every 3 bytes hold exactly 4 characters
-        {6, 0, 255, 5, 5, 5 * 192 + 191, 0},    // last byte of a 6x6 font
-        {8, 418, 65, 2, 0, 418 + 2 * 256 + 65, 7},
-        {16, 0, 255, 31, 15, 31 * 512 + 511, 0},  // the last byte of a 16x32 font
-        {16, 0, 1, 0, 8, 3, 7},
+        {"6x6: glyph 1 takes the last two bits of byte 0 and four of byte 1", scanLineLayout(6, 6), 1, 0,
+         (at(0) & 3) << 4 | at(1) >> 4},
+        {"6x6: every 3 bytes hold 4 glyphs", scanLineLayout(6, 6), 7, 2, at(2 * 192 + 5) & 0x3F},
+        {"8x16: row r is scan line r", scanLineLayout(8, 16), 65, 3, at(3 * 256 + 65)},
+        {"16x32: two bytes a glyph", scanLineLayout(16, 32), 255, 31, at(31 * 512 + 510) << 8 | at(31 * 512 + 511)},
+        {"12 wide straddles three bytes", scanLineLayout(12, 4), 1, 1, (at(384 + 1) & 0xF) << 8 | at(384 + 2)},
+        {"glyph after glyph: 16 bytes a glyph", gap16, 0x41, 5, at(0x41 * 16 + 5)},
+        {"glyph after glyph, 12 wide: two bytes a row", glyphAfterGlyphLayout(12, 10), 3, 4,
+         (at(3 * 20 + 8) << 8 | at(3 * 20 + 9)) >> 4},
+        {"leftmost pixel in the lowest bit", lsb, 2, 1, uint32_t(layoutbits::kReversed[at(17)])},
+        {"a GEM form's padded lines", scanLineLayout(8, 10, 3, 4), 2, 9, at(9 * 4 + 2)},
     };
     for (const Case& t : cases) {
-        SCOPED_TRACE(::testing::Message() << "width " << t.width << " char " << t.c << " row " << t.row << " x " << t.x);
-        PixelAddress at = pixelAddress(t.width, t.offset, t.c, t.row, t.x);
-        EXPECT_EQ(at.byteIndex, t.byteIndex);
-        EXPECT_EQ(at.bitIndex, t.bitIndex);
+        SCOPED_TRACE(t.what);
+        EXPECT_EQ(glyphRow(t.layout, bytes.data(), t.glyph, t.row), t.expected);
+        ASSERT_LE(t.layout.byteLength(), int64_t(bytes.size()));
     }
+    EXPECT_EQ(layoutbits::kReversed[0x80], 0x01);
+    EXPECT_EQ(layoutbits::kReversed[0x35], 0xAC);
+    EXPECT_EQ(gap16.byteLength(), 4096);
+    EXPECT_EQ(scanLineLayout(6, 6).byteLength(), 6 * 192);
 }
 
 TEST(Signatures, BytesPerKind) {
@@ -114,7 +130,7 @@ TEST(Signatures, AgreesWithByteByByteScanOnEveryKind) {
     uint32_t state = 99;
     for (const FontKind& kind : kFontKinds) {
         SCOPED_TRACE(kind.name);
-        const Bytes signature = GetSignatureBySize(kind.height);
+        const Bytes signature = GetSignatureBySize(kind.layout.height);
         Bytes data(20000, 0);
         for (uint8_t& byte : data) {
             state = state * 1103515245u + 12345u;
@@ -146,7 +162,7 @@ TEST(SignatureScan, AgreesWithAPlainScanAroundBlockEdges) {
     uint32_t state = 7;
     auto next = [&state] { return state = state * 1664525u + 1013904223u; };
     for (size_t kind = 0; kind < kFontKinds.size(); ++kind) {
-        const Bytes signature = GetSignatureBySize(kFontKinds[kind].height);
+        const Bytes signature = GetSignatureBySize(kFontKinds[kind].layout.height);
         for (size_t size : {size_t{0}, size_t{3}, signature.size(), size_t{100}, size_t{161}}) {
             for (size_t at = 0; at + signature.size() <= size + 1; ++at) {
                 SCOPED_TRACE(::testing::Message() << kFontKinds[kind].name << " size " << size << " at " << at);
@@ -154,7 +170,7 @@ TEST(SignatureScan, AgreesWithAPlainScanAroundBlockEdges) {
                 // signature itself at `at` (cut off when it does not fit).
                 Bytes data(size, 0);
                 for (uint8_t& byte : data)
-                    if (next() % 5 == 0) byte = GetSignatureBySize(kFontKinds[next() % 4].height).back();
+                    if (next() % 5 == 0) byte = GetSignatureBySize(kFontKinds[next() % 4].layout.height).back();
                 for (size_t k = 0; k < signature.size() && at + k < size; ++k) data[at + k] = signature[k];
                 ASSERT_EQ(findAllFontSignatures(data), plainSignatureScan(data));
             }
@@ -166,7 +182,7 @@ TEST(SignatureScan, FindsOverlappingAndNeighbouringMatchesOfEveryKind) {
     Bytes data = testsupport::makeFiller(3000);
     size_t at = 5;
     for (size_t kind : {size_t{3}, size_t{2}, size_t{0}, size_t{1}, size_t{1}}) {
-        const Bytes signature = GetSignatureBySize(kFontKinds[kind].height);
+        const Bytes signature = GetSignatureBySize(kFontKinds[kind].layout.height);
         std::copy(signature.begin(), signature.end(), data.begin() + long(at));
         at += signature.size() + kind;
     }
@@ -186,7 +202,7 @@ TEST(SignatureScan, HandsOverDenseMatchesInOrderAndStopsWhenTold) {
     auto next = [&state] { return (state = state * 1664525u + 1013904223u) >> 8; };
     Bytes data(1 << 16, 0);
     for (size_t at = 0; at + 64 < data.size(); at += next() % 48) {
-        const Bytes signature = GetSignatureBySize(kFontKinds[next() % 4].height);
+        const Bytes signature = GetSignatureBySize(kFontKinds[next() % 4].layout.height);
         std::copy(signature.begin(), signature.end(), data.begin() + long(at));
     }
     const std::vector<SignatureMatch> expected = plainSignatureScan(data);

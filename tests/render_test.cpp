@@ -29,7 +29,7 @@ TEST(SheetGeometry, InitialSheetSizes) {
     const Case cases[] = {{6, 5, 480, 560}, {8, 4, 512, 576}, {16, 2, 256, 512}, {32, 1, 256, 512},
                           {0, 1, 128, 0},   {8, 0, 0, 0}};
     for (const Case& t : cases) {
-        SheetGeometry g = SheetGeometry::of(fontKindOf(t.height), t.scale);
+        SheetGeometry g = SheetGeometry::of(fontKindOf(t.height).layout, t.scale);
         EXPECT_EQ(g.imgW, t.imgW) << t.height;
         EXPECT_EQ(g.imgH, t.imgH) << t.height;
     }
@@ -38,17 +38,17 @@ TEST(SheetGeometry, InitialSheetSizes) {
 // Every pixel of the sheet against the font's bits read independently: glyph
 // squares where the bit is set, white elsewhere, including the bands.
 void expectSheetShowsFont(const Bitmap& sheet, const Bytes& data, const FontKind& kind, size_t offset, int scale) {
-    const int band = kind.bandBelowRows ? scale : 0;
-    const int pitch = kind.height * scale + band;
-    ASSERT_EQ(sheet.width(), 16 * kind.width * scale);
+    const int band = kind.look.bandBelowRows ? scale : 0;
+    const int pitch = kind.layout.height * scale + band;
+    ASSERT_EQ(sheet.width(), 16 * kind.layout.width * scale);
     ASSERT_EQ(sheet.height(), 16 * pitch);
     int mismatches = 0;
     for (int y = 0; y < sheet.height(); ++y) {
         for (int x = 0; x < sheet.width(); ++x) {
-            int c = (y / pitch) * 16 + x / (kind.width * scale);
+            int c = (y / pitch) * 16 + x / (kind.layout.width * scale);
             int row = (y % pitch) / scale;
-            int col = (x % (kind.width * scale)) / scale;
-            int expected = row < kind.height ? pixelOf(data, kind, offset, c, row, col) : 0;
+            int col = (x % (kind.layout.width * scale)) / scale;
+            int expected = row < kind.layout.height ? pixelOf(data, kind, offset, c, row, col) : 0;
             if (isBlack(sheet, x, y) != (expected == 1) && ++mismatches <= 5)
                 ADD_FAILURE() << "pixel " << x << "," << y << " (glyph " << c << ")";
         }
@@ -58,21 +58,21 @@ void expectSheetShowsFont(const Bitmap& sheet, const Bytes& data, const FontKind
 
 TEST(DrawFont, EveryKindDrawsItsFontPixelForPixel) {
     for (const FontKind& kind : kFontKinds) {
-        for (int scale : {1, kind.initialScale, 3}) {
+        for (int scale : {1, kind.look.initialScale, 3}) {
             SCOPED_TRACE(::testing::Message() << kind.name << " at scale " << scale);
             Bytes data(37, 0x5A);
             const Bytes font = makeFont(kind, 3);
             data.insert(data.end(), font.begin(), font.end());
             TFontSymbols symbols;
-            Bitmap sheet = DrawFont(kind, 37, scale, data, symbols);
+            Bitmap sheet = DrawFont(kind.layout, 37, scale, data, symbols);
             expectSheetShowsFont(sheet, data, kind, 37, scale);
 
             ASSERT_EQ(symbols.size(), 256u);
             for (int c : {0, 1, 2, 3, 200, 255}) {
-                ASSERT_EQ(symbols[c].size(), size_t(kind.height));
-                for (int r = 0; r < kind.height; ++r) {
-                    ASSERT_EQ(symbols[c][r].size(), size_t(kind.width));
-                    for (int x = 0; x < kind.width; ++x)
+                ASSERT_EQ(symbols[c].size(), size_t(kind.layout.height));
+                for (int r = 0; r < kind.layout.height; ++r) {
+                    ASSERT_EQ(symbols[c][r].size(), size_t(kind.layout.width));
+                    for (int x = 0; x < kind.layout.width; ++x)
                         ASSERT_EQ(symbols[c][r][x], pixelOf(data, kind, 37, c, r, x)) << c << " " << r << " " << x;
                 }
             }
@@ -88,20 +88,20 @@ TEST(DrawFont, EveryPixelAtLargerAndOddScales) {
         const Bytes font = makeFont(kind, 9);
         const size_t offset = 3;
         Bytes data(offset, 0xFF);
-        data.insert(data.end(), font.begin(), font.end() - kind.bytesPerRow / 2 - 5);
+        data.insert(data.end(), font.begin(), font.end() - kind.layout.bytesPerRow / 2 - 5);
         for (int scale : {5, 6, 7, 11}) {
             SCOPED_TRACE(::testing::Message() << kind.name << " at scale " << scale);
-            const SheetGeometry g = SheetGeometry::of(kind, scale);
+            const SheetGeometry g = SheetGeometry::of(kind.layout, scale);
             {
                 Bitmap poison(g.imgW, g.imgH);
                 std::fill(poison.row(0), poison.row(0) + poison.stride() * size_t(g.imgH), 0x5A);
             }
             TFontSymbols symbols;
-            const Bitmap sheet = DrawFont(kind, int32_t(offset), scale, data, symbols);
+            const Bitmap sheet = DrawFont(kind.layout, int32_t(offset), scale, data, symbols);
             expectSheetShowsFont(sheet, data, kind, offset, scale);
             for (int c : {0, 77, 255})
-                for (int r = 0; r < kind.height; ++r)
-                    for (int x = 0; x < kind.width; ++x)
+                for (int r = 0; r < kind.layout.height; ++r)
+                    for (int x = 0; x < kind.layout.width; ++x)
                         ASSERT_EQ(symbols[c][r][x], pixelOf(data, kind, offset, c, r, x));
         }
     }
@@ -114,7 +114,7 @@ TEST(DrawFont, SignatureGlyphAndBandAtScale4) {
     data[2] = 0x3C;
     data[3] = 0x18;
     TFontSymbols symbols;
-    Bitmap sheet = DrawFont(fontKindOf(8), 0, 4, data, symbols);
+    Bitmap sheet = DrawFont(fontKindOf(8).layout, 0, 4, data, symbols);
     // Glyph 1, top row: ink in columns 3 and 4, squares x 44..52, y 0..4.
     for (int x = 32; x < 64; ++x)
         for (int y = 0; y < 36; ++y) EXPECT_EQ(isBlack(sheet, x, y), x >= 44 && x < 52 && y < 4) << x << "," << y;
@@ -125,10 +125,10 @@ TEST(DrawFont, DataEndingInsideTheFontIsWhiteAndClearsOldInk) {
     const FontKind& kind = kFontKinds[1];
     TFontSymbols symbols;
     Bytes full(2048, 0xFF);
-    DrawFont(fontKindOf(8), 0, 1, full, symbols);  // all ink first
+    DrawFont(fontKindOf(8).layout, 0, 1, full, symbols);  // all ink first
 
     Bytes cut(300, 0xFF);  // row 0 and part of row 1 only
-    Bitmap sheet = DrawFont(fontKindOf(8), 0, 1, cut, symbols);
+    Bitmap sheet = DrawFont(fontKindOf(8).layout, 0, 1, cut, symbols);
     expectSheetShowsFont(sheet, cut, kind, 0, 1);
     EXPECT_EQ(symbols[0][1][0], 1);   // byte 256 + 0 exists
     EXPECT_EQ(symbols[50][1][0], 0);  // byte 256 + 50 is past the end
@@ -136,7 +136,7 @@ TEST(DrawFont, DataEndingInsideTheFontIsWhiteAndClearsOldInk) {
 
     // Past the end altogether, or no data at all: a white sheet of full size.
     for (const Bytes& data : {cut, Bytes{}}) {
-        Bitmap blank = DrawFont(fontKindOf(8), 5000, 4, data, symbols);
+        Bitmap blank = DrawFont(fontKindOf(8).layout, 5000, 4, data, symbols);
         EXPECT_EQ(blank.width(), 512);
         EXPECT_EQ(blank.height(), 576);
         EXPECT_EQ(std::count(blank.data(), blank.data() + blank.stride() * 576, 0xFF), long(blank.stride() * 576));
@@ -145,13 +145,13 @@ TEST(DrawFont, DataEndingInsideTheFontIsWhiteAndClearsOldInk) {
 
 TEST(DrawFont, HeightZeroGivesAFlatSheetOfEmptyMatrices) {
     TFontSymbols symbols;
-    Bitmap sheet = DrawFont(fontKindOf(0), 0, 1, Bytes(10, 0xFF), symbols);
+    Bitmap sheet = DrawFont(fontKindOf(0).layout, 0, 1, Bytes(10, 0xFF), symbols);
     EXPECT_EQ(sheet.width(), 128);
     EXPECT_EQ(sheet.height(), 0);
     ASSERT_EQ(symbols.size(), 256u);
     EXPECT_TRUE(symbols[255].empty());
     // A negative offset fails only when some pixel is read.
-    EXPECT_EQ(DrawFont(fontKindOf(0), -1, 1, Bytes(10), symbols).width(), 128);
+    EXPECT_EQ(DrawFont(fontKindOf(0).layout, -1, 1, Bytes(10), symbols).width(), 128);
 }
 
 TEST(DrawFont, FailuresKeepEarlierMatricesAndReadNothingOutside) {
@@ -175,9 +175,9 @@ TEST(DrawFont, FailuresKeepEarlierMatricesAndReadNothingOutside) {
     for (const Case& t : cases) {
         SCOPED_TRACE(t.what);
         TFontSymbols symbols;
-        DrawFont(fontKindOf(8), 0, 1, font, symbols);
+        DrawFont(fontKindOf(8).layout, 0, 1, font, symbols);
         const TFontSymbols before = symbols;
-        EXPECT_EQ(errorOf([&] { DrawFont(fontKindOf(t.height), t.offset, t.scale, font, symbols); }), t.error);
+        EXPECT_EQ(errorOf([&] { DrawFont(fontKindOf(t.height).layout, t.offset, t.scale, font, symbols); }), t.error);
         // Glyphs up to the failing one were begun afresh; no byte of the data
         // lies where they look, so they are blank now.
         const TCharMatrix blank(8, std::vector<uint8_t>(8, 0));
@@ -200,12 +200,12 @@ TEST(GlyphPicking, HitTestUsesTheSheetRowPitch) {
         {32, 1, 16, 32, 17},   {32, 1, 256, 0, {}},
     };
     for (const Case& t : cases)
-        EXPECT_EQ(glyphAt(fontKindOf(t.height), t.scale, t.x, t.y), t.glyph) << t.height << " " << t.x << "," << t.y;
+        EXPECT_EQ(glyphAt(fontKindOf(t.height).layout, t.scale, t.x, t.y), t.glyph) << t.height << " " << t.x << "," << t.y;
 
     // Before the first display the divisors are zero, which is tested first.
-    EXPECT_EQ(errorOf([] { glyphAt(fontKindOf(0), 0, 10, 10); }), "Division by zero");
-    EXPECT_EQ(errorOf([] { glyphAt(fontKindOf(8), 0, 10, 10); }), "Division by zero");
-    EXPECT_EQ(errorOf([] { glyphAt(fontKindOf(0), 1, 10, 10); }), "Division by zero");
+    EXPECT_EQ(errorOf([] { glyphAt(fontKindOf(0).layout, 0, 10, 10); }), "Division by zero");
+    EXPECT_EQ(errorOf([] { glyphAt(fontKindOf(8).layout, 0, 10, 10); }), "Division by zero");
+    EXPECT_EQ(errorOf([] { glyphAt(fontKindOf(0).layout, 1, 10, 10); }), "Division by zero");
 }
 
 TEST(GlyphPreview, SizesMarginAndSquares) {
@@ -219,12 +219,12 @@ TEST(GlyphPreview, SizesMarginAndSquares) {
         SCOPED_TRACE(kind.name);
         Bytes data = makeFont(kind, 9);
         TFontSymbols symbols;
-        DrawFont(kind, 0, 1, data, symbols);
-        std::optional<Bitmap> preview = DrawPreview(kind, symbols, 77);
+        DrawFont(kind.layout, 0, 1, data, symbols);
+        std::optional<Bitmap> preview = DrawPreview(kind.layout, symbols, 77);
         ASSERT_TRUE(preview);
         ASSERT_EQ(preview->width(), t.width);
         ASSERT_EQ(preview->height(), t.height);
-        const int scale = kind.previewScale;
+        const int scale = kind.look.previewScale;
         for (int y = 0; y < t.height; ++y) {
             for (int x = 0; x < t.width; ++x) {
                 bool inGlyph = x >= 10 && y >= 10 && x < t.width - 10 && y < t.height - 10;
@@ -234,15 +234,15 @@ TEST(GlyphPreview, SizesMarginAndSquares) {
         }
     }
     TFontSymbols symbols;
-    EXPECT_FALSE(DrawPreview(fontKindOf(8), symbols, -1));
-    EXPECT_FALSE(DrawPreview(fontKindOf(8), symbols, 256));
+    EXPECT_FALSE(DrawPreview(fontKindOf(8).layout, symbols, -1));
+    EXPECT_FALSE(DrawPreview(fontKindOf(8).layout, symbols, 256));
 }
 
 TEST(GlyphPreview, CellsTheMatricesLackStayWhite) {
     // Matrices of an 8x8 rendering shown in the frame of the 8x16 kind.
     TFontSymbols symbols;
-    DrawFont(fontKindOf(8), 0, 1, Bytes(2048, 0xFF), symbols);
-    std::optional<Bitmap> preview = DrawPreview(fontKindOf(16), symbols, 255);
+    DrawFont(fontKindOf(8).layout, 0, 1, Bytes(2048, 0xFF), symbols);
+    std::optional<Bitmap> preview = DrawPreview(fontKindOf(16).layout, symbols, 255);
     ASSERT_TRUE(preview);
     EXPECT_EQ(preview->height(), 340);
     EXPECT_TRUE(isBlack(*preview, 10, 10 + 7 * 20));
@@ -250,7 +250,7 @@ TEST(GlyphPreview, CellsTheMatricesLackStayWhite) {
 
     // Nothing rendered yet: a blank frame.
     TFontSymbols none;
-    std::optional<Bitmap> blank = DrawPreview(fontKindOf(8), none, 0);
+    std::optional<Bitmap> blank = DrawPreview(fontKindOf(8).layout, none, 0);
     ASSERT_TRUE(blank);
     EXPECT_FALSE(isBlack(*blank, 10, 10));
 }

@@ -7,9 +7,9 @@ namespace glyph::testsupport {
 std::vector<uint8_t> fontFileOf(const std::vector<uint8_t>& data, const FontKind& kind, int32_t offset,
                                 FontFormat format) {
     TFontSymbols symbols;
-    DrawFont(kind, offset, 1, data, symbols);
+    DrawFont(kind.layout, offset, 1, data, symbols);
     std::vector<uint8_t> file;
-    writeFont(format, kind, symbols,
+    writeFont(format, bitmapFontOf(kind.layout, std::move(symbols)),
               [&file](const uint8_t* bytes, size_t size) { file.insert(file.end(), bytes, bytes + size); });
     return file;
 }

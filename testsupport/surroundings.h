@@ -74,14 +74,14 @@ inline Bytes deflated(const Bytes& data) {
 // A font in its kind's layout stored glyph after glyph, each glyph's rows
 // one after another in whole bytes, as in a PSF file.
 inline Bytes glyphAfterGlyph(const Bytes& font, const FontKind& kind) {
-    const size_t rowBytes = size_t(kind.width + 7) / 8;
-    Bytes out(256 * size_t(kind.height) * rowBytes);
+    const size_t rowBytes = size_t(kind.layout.width + 7) / 8;
+    Bytes out(256 * size_t(kind.layout.height) * rowBytes);
     for (int c = 0; c < 256; ++c)
-        for (int r = 0; r < kind.height; ++r)
-            for (int x = 0; x < kind.width; ++x) {
-                const size_t bit = size_t(c * kind.width + x);
-                if (!(font[size_t(r * kind.bytesPerRow) + bit / 8] & (0x80 >> (bit % 8)))) continue;
-                out[(size_t(c) * size_t(kind.height) + size_t(r)) * rowBytes + size_t(x) / 8] |= uint8_t(0x80 >> (x % 8));
+        for (int r = 0; r < kind.layout.height; ++r)
+            for (int x = 0; x < kind.layout.width; ++x) {
+                const size_t bit = size_t(c * kind.layout.width + x);
+                if (!(font[size_t(r * kind.layout.bytesPerRow) + bit / 8] & (0x80 >> (bit % 8)))) continue;
+                out[(size_t(c) * size_t(kind.layout.height) + size_t(r)) * rowBytes + size_t(x) / 8] |= uint8_t(0x80 >> (x % 8));
             }
     return out;
 }

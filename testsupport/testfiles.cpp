@@ -18,17 +18,17 @@ static uint32_t nextRandom(uint32_t& state) {
 }
 
 std::vector<uint8_t> makeFont(const FontKind& kind, uint32_t seed) {
-    std::vector<uint8_t> font(static_cast<size_t>(kind.height) * static_cast<size_t>(kind.bytesPerRow));
+    std::vector<uint8_t> font(static_cast<size_t>(kind.layout.height) * static_cast<size_t>(kind.layout.bytesPerRow));
     uint32_t state = seed;
     for (uint8_t& byte : font) byte = static_cast<uint8_t>(nextRandom(state));
-    std::vector<uint8_t> signature = GetSignatureBySize(kind.height);
+    std::vector<uint8_t> signature = GetSignatureBySize(kind.layout.height);
     std::copy(signature.begin(), signature.end(), font.begin());
     return font;
 }
 
 TFontSymbols glyphsOf(const FontKind& kind, const std::vector<uint8_t>& font) {
     TFontSymbols symbols;
-    readGlyphs(kind, 0, font, symbols);
+    readGlyphs(kind.layout, 0, font, symbols);
     return symbols;
 }
 
@@ -41,8 +41,8 @@ std::vector<uint8_t> makeFiller(size_t size, uint32_t seed) {
 }
 
 int pixelOf(const std::vector<uint8_t>& data, const FontKind& kind, size_t offset, int c, int r, int x) {
-    size_t bit = static_cast<size_t>(c * kind.width + x);
-    size_t index = offset + static_cast<size_t>(r * kind.bytesPerRow) + bit / 8;
+    size_t bit = static_cast<size_t>(c * kind.layout.width + x);
+    size_t index = offset + static_cast<size_t>(r * kind.layout.bytesPerRow) + bit / 8;
     if (index >= data.size()) return 0;
     return (data[index] & (0x80 >> (bit % 8))) ? 1 : 0;
 }
@@ -50,7 +50,7 @@ int pixelOf(const std::vector<uint8_t>& data, const FontKind& kind, size_t offse
 std::vector<SignatureMatch> plainSignatureScan(const std::vector<uint8_t>& data) {
     std::vector<SignatureMatch> matches;
     for (size_t kind = 0; kind < kFontKinds.size(); ++kind) {
-        const std::vector<uint8_t> signature = GetSignatureBySize(kFontKinds[kind].height);
+        const std::vector<uint8_t> signature = GetSignatureBySize(kFontKinds[kind].layout.height);
         for (size_t at = 0; at + signature.size() <= data.size(); ++at)
             if (std::equal(signature.begin(), signature.end(), data.begin() + long(at)))
                 matches.push_back({int32_t(at), kind});

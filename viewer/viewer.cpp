@@ -4,14 +4,14 @@
 
 #include "base/checked.h"
 #include "base/hextext.h"
-#include "export/atomicfile.h"
+#include "io/atomicfile.h"
 #include "export/filenames.h"
 #include "export/pngwriter.h"
 #include "font/fontkind.h"
 #include "font/signature.h"
 #include "render/fontsheet.h"
 #include "render/preview.h"
-#include "viewer/fileloader.h"
+#include "io/fileloader.h"
 
 namespace glyph {
 
@@ -25,12 +25,12 @@ bool Viewer::ShowFont(const ShowRequest& request) {
         screen_.showMessage(kChooseFontSize);
         return false;
     }
-    FFontHeight = request.kind->height;
+    FFontHeight = request.kind->layout.height;
 
     LoadData(request.filePath);
     if (!takeOffset(request.offsetText)) return false;
 
-    FScale = kind().initialScale;
+    FScale = kind().look.initialScale;
     ClearPreview();
     DrawFont();
     screen_.scrollSheetHome();
@@ -98,7 +98,7 @@ std::optional<int32_t> stepped(int32_t value, int32_t delta, int32_t least) {
 
 void Viewer::ChangeOffset(int32_t delta) {
     const std::optional<int32_t> offset = stepped(FOffset, delta, 0);
-    beforeStep(offset && sheetDrawable(kind(), *offset, FScale));
+    beforeStep(offset && sheetDrawable(kind().layout, *offset, FScale));
     FOffset = std::max(checkedAdd(FOffset, delta), 0);
     screen_.setOffsetText(offsetHex(FOffset));
     ClearPreview();
@@ -107,7 +107,7 @@ void Viewer::ChangeOffset(int32_t delta) {
 
 void Viewer::ChangeScale(int32_t delta) {
     const std::optional<int32_t> scale = stepped(FScale, delta, 1);
-    beforeStep(scale && sheetDrawable(kind(), FOffset, *scale));
+    beforeStep(scale && sheetDrawable(kind().layout, FOffset, *scale));
     SetScale(checkedAdd(FScale, delta));
 }
 
@@ -130,7 +130,7 @@ void Viewer::DrawPending() {
 }
 
 void Viewer::DrawFont() {
-    if (drawingDeferred_ && sheetDrawable(kind(), FOffset, FScale)) {
+    if (drawingDeferred_ && sheetDrawable(kind().layout, FOffset, FScale)) {
         drawingPending_ = true;
         return;
     }
@@ -141,7 +141,7 @@ void Viewer::drawNow() {
     drawingPending_ = false;
     const uint8_t* shownPixels = FSheet.data();
     try {
-        glyph::DrawFont(kind(), FOffset, FScale, FData.span(), FSymbols, FSheet);
+        glyph::DrawFont(kind().layout, FOffset, FScale, FData.span(), FSymbols, FSheet);
     } catch (...) {
         // Only a failure to get memory for a picture of a new size loses the
         // old one; the screen must then stop showing it.
@@ -156,14 +156,14 @@ void Viewer::drawNow() {
 
 void Viewer::PickGlyph(int32_t x, int32_t y) {
     DrawPending();
-    std::optional<int32_t> index = glyphAt(kind(), FScale, x, y);
+    std::optional<int32_t> index = glyphAt(kind().layout, FScale, x, y);
     if (!index) return;
     DrawPreview(*index);
     screen_.setStatusText(kGlyphPanel, glyphStatusText(*index));
 }
 
 void Viewer::DrawPreview(int32_t index) {
-    std::optional<Bitmap> preview = glyph::DrawPreview(kind(), FSymbols, index);
+    std::optional<Bitmap> preview = glyph::DrawPreview(kind().layout, FSymbols, index);
     if (!preview) return;
     FPreview = std::move(*preview);
     screen_.showPreview(&FPreview);

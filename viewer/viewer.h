@@ -12,7 +12,7 @@
 #include "render/bitmap.h"
 #include "font/fontkind.h"
 #include "font/glyphs.h"
-#include "viewer/bytebuffer.h"
+#include "io/bytebuffer.h"
 #include "viewer/viewerscreen.h"
 
 namespace glyph {

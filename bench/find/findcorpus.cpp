@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "finder/bytesource.h"
+#include "io/bytesource.h"
 #include "finder/findline.h"
 #include "finder/fontfinder.h"
 #include "font/signature.h"
@@ -84,10 +84,10 @@ std::vector<std::pair<std::string, Bytes>> fillersOf(const std::vector<std::stri
 bool allPrintablesDrawn(const Bytes& font, const FontKind& kind) {
     for (int c = 33; c <= 126; ++c) {
         bool ink = false;
-        for (int r = 0; r < kind.height && !ink; ++r)
-            for (int x = 0; x < kind.width && !ink; ++x) {
-                const size_t bit = size_t(c * kind.width + x);
-                ink = font[size_t(r * kind.bytesPerRow) + bit / 8] & (0x80 >> (bit % 8));
+        for (int r = 0; r < kind.layout.height && !ink; ++r)
+            for (int x = 0; x < kind.layout.width && !ink; ++x) {
+                const size_t bit = size_t(c * kind.layout.width + x);
+                ink = font[size_t(r * kind.layout.bytesPerRow) + bit / 8] & (0x80 >> (bit % 8));
             }
         if (!ink) return false;
     }
@@ -102,7 +102,7 @@ int measure(const std::vector<std::string>& fontPaths, const std::vector<std::st
         try {
             const SourceFont source = readSourceFont(path);
             const FontKind* kind = kindFor(source);
-            if (!kind || source.height * 4 < kind->height * 3) continue;  // padded too much to be one of ours
+            if (!kind || source.height * 4 < kind->layout.height * 3) continue;  // padded too much to be one of ours
             const std::string name = path.substr(path.find_last_of('/') + 1);
             // Laid out by the Atari's character set, and as the file has it
             // (a PC font keeps its box drawing characters).
@@ -115,9 +115,9 @@ int measure(const std::vector<std::string>& fontPaths, const std::vector<std::st
                 fonts.push_back({label, int(kind - kFontKinds.data()), font});
                 // The same with characters 0..31 redrawn, as a changed TOS would have them.
                 uint64_t state = std::hash<std::string>()(label) | 1;
-                for (int r = 0; r < kind->height; ++r)
-                    for (int b = 0; b < kind->width * 32 / 8; ++b)
-                        font[size_t(r * kind->bytesPerRow + b)] = uint8_t(nextRandom(state) & nextRandom(state));
+                for (int r = 0; r < kind->layout.height; ++r)
+                    for (int b = 0; b < kind->layout.width * 32 / 8; ++b)
+                        font[size_t(r * kind->layout.bytesPerRow + b)] = uint8_t(nextRandom(state) & nextRandom(state));
                 fonts.push_back({label + " (0..31 changed)", int(kind - kFontKinds.data()), font});
             }
         } catch (const std::exception&) {

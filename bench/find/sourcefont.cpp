@@ -131,16 +131,16 @@ SourceFont readSourceFont(const std::string& path) {
 const FontKind* kindFor(const SourceFont& font) {
     int below = 0;
     for (const FontKind& kind : kFontKinds) {
-        if (font.width <= kind.width && font.height <= kind.height && font.height > below) return &kind;
-        below = kind.height;
+        if (font.width <= kind.layout.width && font.height <= kind.layout.height && font.height > below) return &kind;
+        below = kind.layout.height;
     }
     return nullptr;
 }
 
 std::vector<uint8_t> toKindLayout(const SourceFont& font, const FontKind& kind, int leftPad) {
-    std::vector<uint8_t> out(size_t(kind.height) * size_t(kind.bytesPerRow));
+    std::vector<uint8_t> out(size_t(kind.layout.height) * size_t(kind.layout.bytesPerRow));
     const UnicodeMap& atari = atariStUnicode();
-    const int topPad = (kind.height - font.height) / 2;
+    const int topPad = (kind.layout.height - font.height) / 2;
     for (int code = 0; code < 256; ++code) {
         const std::vector<uint32_t>* glyph = nullptr;
         const bool picture = code < 32 || code == 127;
@@ -151,12 +151,12 @@ std::vector<uint8_t> toKindLayout(const SourceFont& font, const FontKind& kind, 
             glyph = &font.glyphs[found->second];
         }
         if (!glyph) continue;
-        for (int r = 0; r < font.height && r + topPad < kind.height; ++r) {
+        for (int r = 0; r < font.height && r + topPad < kind.layout.height; ++r) {
             const uint32_t row = (*glyph)[size_t(r)];
-            for (int x = 0; x < font.width && x + leftPad < kind.width; ++x) {
+            for (int x = 0; x < font.width && x + leftPad < kind.layout.width; ++x) {
                 if (!((row >> (font.width - 1 - x)) & 1)) continue;
-                const size_t bit = size_t(code * kind.width + x + leftPad);
-                out[size_t(r + topPad) * size_t(kind.bytesPerRow) + bit / 8] |= uint8_t(0x80 >> (bit % 8));
+                const size_t bit = size_t(code * kind.layout.width + x + leftPad);
+                out[size_t(r + topPad) * size_t(kind.layout.bytesPerRow) + bit / 8] |= uint8_t(0x80 >> (bit % 8));
             }
         }
     }

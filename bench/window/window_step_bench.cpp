@@ -41,7 +41,7 @@ private slots:
         form.findChild<QLineEdit*>("edtOffset")->setText("100");
         form.findChild<QPushButton*>("btnShow")->click();
         auto* sheet = form.findChild<app::ImageView*>("imgMain");
-        QCOMPARE(form.viewer().scale(), kFontKinds[size_t(kind)].initialScale);
+        QCOMPARE(form.viewer().scale(), kFontKinds[size_t(kind)].look.initialScale);
 
         bool right = true;
         QBENCHMARK {

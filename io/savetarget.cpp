@@ -1,4 +1,4 @@
-#include "export/savetarget.h"
+#include "io/savetarget.h"
 
 #include <fcntl.h>
 #include <unistd.h>

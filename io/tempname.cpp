@@ -1,4 +1,4 @@
-#include "export/tempname.h"
+#include "io/tempname.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "export/savesignals.h"
+#include "io/savesignals.h"
 
 #include <fcntl.h>
 #include <limits.h>

@@ -1,4 +1,4 @@
-#include "export/atomicfile.h"
+#include "io/atomicfile.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -16,9 +16,9 @@
 
 #include "base/errors.h"
 #include "base/uniquefd.h"
-#include "export/savesignals.h"
-#include "export/savetarget.h"
-#include "export/tempname.h"
+#include "io/savesignals.h"
+#include "io/savetarget.h"
+#include "io/tempname.h"
 
 namespace glyph {
 

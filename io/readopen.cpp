@@ -1,4 +1,4 @@
-#include "base/readopen.h"
+#include "io/readopen.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

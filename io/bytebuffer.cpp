@@ -1,4 +1,4 @@
-#include "viewer/bytebuffer.h"
+#include "io/bytebuffer.h"
 
 #include <cstdlib>
 #include <cstring>

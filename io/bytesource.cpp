@@ -1,4 +1,4 @@
-#include "finder/bytesource.h"
+#include "io/bytesource.h"
 
 #include <algorithm>
 

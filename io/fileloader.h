@@ -7,8 +7,8 @@
 #include <string>
 
 #include "base/fileidentity.h"
-#include "base/readopen.h"
-#include "viewer/bytebuffer.h"
+#include "io/readopen.h"
+#include "io/bytebuffer.h"
 
 namespace glyph {
 

@@ -1,4 +1,4 @@
-#include "finder/filesource.h"
+#include "io/filesource.h"
 
 #include <unistd.h>
 
@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "base/errors.h"
-#include "base/readopen.h"
+#include "io/readopen.h"
 
 namespace glyph {
 

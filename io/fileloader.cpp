@@ -1,4 +1,4 @@
-#include "viewer/fileloader.h"
+#include "io/fileloader.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "base/errors.h"
-#include "base/readopen.h"
+#include "io/readopen.h"
 
 namespace glyph {
 

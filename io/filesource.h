@@ -6,7 +6,7 @@
 
 #include "base/fileidentity.h"
 #include "base/uniquefd.h"
-#include "finder/bytesource.h"
+#include "io/bytesource.h"
 
 namespace glyph {
 

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "base/fileidentity.h"
-#include "export/bytesink.h"
+#include "io/bytesink.h"
 
 namespace glyph {
 

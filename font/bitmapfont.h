@@ -1,0 +1,29 @@
+#pragma once
+// A font taken out of a file: what the font file writers write.
+
+#include <string>
+
+#include "font/fontmetrics.h"
+#include "font/glyphs.h"
+#include "font/layout.h"
+
+namespace glyph {
+
+struct BitmapFont {
+    Layout layout;        // the cell, the glyph count and what the glyph numbers mean
+    TFontSymbols glyphs;  // layout.glyphCount matrices of layout.height x layout.width cells
+    FontMetrics metrics;
+    std::string kindName;     // "8x16", "8x14-glyphs"
+    std::string description;  // "Atari 8x16 system font"
+};
+
+// The font of `layout` whose glyphs are `glyphs`, with a TOS kind's
+// metrics and description, or for any other layout metrics in proportion
+// to its cell.
+BitmapFont bitmapFontOf(const Layout& layout, TFontSymbols glyphs);
+
+// Throws std::invalid_argument unless the font holds glyphCount matrices of
+// the layout's height and width: the writers index them without further checks.
+void requireGlyphs(const BitmapFont& font);
+
+}  // namespace glyph
