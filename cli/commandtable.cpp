@@ -15,8 +15,10 @@ constexpr CommandInfo kCommands[] = {
      "           KIND OFFSET, ordered by offset, then by kind. OFFSET is hexadecimal.\n",
      false, runScan},
     {Command::Sheet, "sheet", "sheet FILE --kind KIND [--offset HEX] [--scale N] [--output PATH|-]",
-     "  sheet    Draw the 256 glyphs of one font as a 16 x 16 sheet and save it as PNG,\n"
-     "           by default as font_<height>_<offset>.png in the current directory.\n"
+     "  sheet    Draw the glyphs of one font 16 to a row (a 16 x 16 sheet for 256)\n"
+     "           and save it as PNG, by default as font_<height>_<offset>.png in the\n"
+     "           current directory (font_<kind>_<offset>.png for kinds other than\n"
+     "           the four TOS ones).\n"
      "           Prints \"Saved as: NAME\".\n",
      false, runSheet},
     {Command::Extract, "extract", "extract FILE --kind KIND [--offset HEX] [--format FORMAT] [--output PATH|-]",
@@ -45,7 +47,17 @@ constexpr unsigned kShowingCommands = commandBit(Command::Sheet) | commandBit(Co
 
 // In the order of the help, options of the same commands together.
 constexpr OptionInfo kOptions[] = {
-    {"--kind", kShowingCommands, "  --kind KIND      6x6, 8x8, 8x16 or 16x32\n"},
+    {"--kind", kShowingCommands,
+     "  --kind KIND      6x6, 8x8, 8x16 or 16x32: the TOS system fonts; or any\n"
+     "                   font as WxH-ARRANGEMENT[-COUNT[@FIRST]][-lsb]:\n"
+     "                   a cell W (1-32) by H (1-64) pixels; ARRANGEMENT lines\n"
+     "                   (scan line r of every glyph side by side, as in TOS, in\n"
+     "                   the Atari character set) or glyphs (glyph after glyph,\n"
+     "                   each row in whole bytes, as PC fonts, in code page 437);\n"
+     "                   COUNT glyphs (1-4096, default 256) from character code\n"
+     "                   FIRST (decimal, default 0); lsb: the leftmost pixel in\n"
+     "                   a byte's lowest bit. Examples: 8x14-glyphs,\n"
+     "                   8x8-glyphs-128, 8x8-glyphs-96@32. find prints kinds so.\n"},
     {"--offset", kShowingCommands,
      "  --offset HEX     where the font starts: a position in the file, in\n"
      "                   hexadecimal (1A2, 0001a2, 0x1A2), as scan and find print\n"
@@ -54,7 +66,9 @@ constexpr OptionInfo kOptions[] = {
      "                   missing, with a warning\n"},
     {"--scale", commandBit(Command::Sheet),
      "  --scale N        screen pixels per font pixel, N >= 1\n"
-     "                   (default 5 for 6x6, 4 for 8x8, 2 for 8x16, 1 for 16x32)\n"},
+     "                   (default 5 for 6x6, 4 for 8x8, 2 for 8x16, 1 for 16x32,\n"
+     "                   and for other kinds what makes the sheet about 512\n"
+     "                   pixels wide)\n"},
     {"--output", commandBit(Command::Sheet),
      "  --output PATH    write the PNG to PATH; - writes it to standard output\n"},
     {"--format", commandBit(Command::Extract),

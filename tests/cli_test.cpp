@@ -90,6 +90,12 @@ TEST_F(CliTest, UsageErrorsExitWith2) {
         {"text", imagePath, "--kind", "8x8", "--offset="},
         // An option is given once; options a command does not take are no file names.
         {"sheet", imagePath, "--kind", "gem", "--offset", "0"},
+        // Kinds are spelled in full: a cell alone names no arrangement.
+        {"sheet", imagePath, "--kind", "8x14", "--offset", "0"},
+        {"sheet", imagePath, "--kind", "8x14-glyph", "--offset", "0"},
+        {"sheet", imagePath, "--kind", "33x8-glyphs", "--offset", "0"},
+        {"sheet", imagePath, "--kind", "8x8-glyphs-0", "--offset", "0"},
+        {"sheet", imagePath, "--kind", "8x8-glyphs-96@65500", "--offset", "0"},
         {"sheet", imagePath, "--kind", "8x8", "--kind", "8x16"},
         {"sheet", imagePath, "--kind", "8x8", "--scale", "2", "--scale=3"},
         {"find", imagePath, "--kind", "8x8"},
@@ -214,6 +220,25 @@ TEST_F(CliTest, SheetWritesThePng) {
         expectPngShows(work / t.fileName, image.bytes, t.height, t.offset, t.scale);
         std::filesystem::remove(work / t.fileName);
     }
+}
+
+// A kind other than the four is named in full and needs its offset: the
+// sheet is named by the kind, 16 glyphs to a row, drawn the default width.
+TEST_F(CliTest, SheetOfAnyKindAtItsOffset) {
+    TFontSymbols symbols;
+    const Bitmap expected = DrawFont(glyphAfterGlyphLayout(8, 14, 128), 0x1A2, 4, image.bytes, symbols);
+    testsupport::ProcessResult run = runCli(work.path(), {"sheet", imagePath, "--kind", "8x14-glyphs-128", "--offset", "1A2"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "Saved as: font_8x14-glyphs-128_001A2.png\n");
+    const testsupport::DecodedPng png = testsupport::decodePng(testsupport::readFile(work / "font_8x14-glyphs-128_001A2.png"));
+    ASSERT_EQ(png.header.width, uint32_t(expected.width()));
+    ASSERT_EQ(png.header.height, uint32_t(expected.height()));
+    EXPECT_EQ(expected.height(), 8 * 14 * 4);  // 128 glyphs: 8 rows
+
+    run = runCli(work.path(), {"sheet", imagePath, "--kind", "8x14-glyphs"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "8x14-glyphs fonts have no signature to find them by: give --offset\n");
+    EXPECT_EQ(run.out, "");
 }
 
 TEST_F(CliTest, ExtractWritesTheFontFileUnderTheSheetsName) {

@@ -6,6 +6,7 @@
 #include "base/hextext.h"
 #include "base/printable.h"
 #include "font/fontkind.h"
+#include "font/kindname.h"
 #include "font/signature.h"
 #include "testsupport/testfiles.h"
 
@@ -68,6 +69,68 @@ TEST(Layouts, GlyphRowsComeFromTheirBytes) {
     EXPECT_EQ(layoutbits::kReversed[0x35], 0xAC);
     EXPECT_EQ(gap16.byteLength(), 4096);
     EXPECT_EQ(scanLineLayout(6, 6).byteLength(), 6 * 192);
+}
+
+// A kind's name says its whole layout, and every layout has one name.
+TEST(KindNames, NameAndLayoutGoBothWays) {
+    Layout low = glyphAfterGlyphLayout(8, 8, 96);
+    low.firstCode = 32;
+    low.bitOrder = BitOrder::LeftmostLow;
+    struct Case {
+        std::string_view name;
+        Layout layout;
+    };
+    const Case cases[] = {
+        {"8x16", kFontKinds[2].layout},
+        {"16x32", kFontKinds[3].layout},
+        {"8x14-glyphs", glyphAfterGlyphLayout(8, 14)},
+        {"8x8-glyphs-128", glyphAfterGlyphLayout(8, 8, 128)},
+        {"8x8-glyphs-96@32-lsb", low},
+        {"12x10-glyphs", glyphAfterGlyphLayout(12, 10)},
+        {"6x8-lines-128", scanLineLayout(6, 8, 128)},
+        {"32x64-glyphs-4096", glyphAfterGlyphLayout(32, 64, 4096)},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        const ParsedKind parsed = parseKindName(t.name);
+        ASSERT_TRUE(parsed.layout) << parsed.problem;
+        EXPECT_EQ(*parsed.layout, t.layout);
+        EXPECT_TRUE(layoutIsValid(*parsed.layout));
+        EXPECT_EQ(kindName(t.layout), t.name);
+    }
+    // The TOS kinds' layouts spelled out are the TOS kinds, named as ever.
+    EXPECT_EQ(kindName(*parseKindName("8x16-lines").layout), "8x16");
+    EXPECT_EQ(kindName(*parseKindName("8x8-glyphs-256@0").layout), "8x8-glyphs");
+}
+
+TEST(KindNames, WhatNamesNoKindSaysWhy) {
+    struct Case {
+        std::string_view name, problem;
+    };
+    const Case cases[] = {
+        {"8x14", "say how the glyphs lie, as in 8x14-glyphs"},
+        {"9x9", "say how the glyphs lie"},
+        {"8X8", "a kind is 6x6, 8x8, 8x16, 16x32 or a cell"},
+        {"", "a kind is"},
+        {"x8-glyphs", "a kind is"},
+        {"08x8-glyphs", "a kind is"},
+        {"0x8-glyphs", "a cell is 1 to 32 pixels wide and 1 to 64 high"},
+        {"8x65-glyphs", "a cell is 1 to 32"},
+        {"8x8-rows", "the arrangement is lines or glyphs"},
+        {"8x8-glyphs-0", "the glyph count is 1 to 4096"},
+        {"8x8-glyphs-4097", "the glyph count"},
+        {"8x8-glyphs-96@", "the glyph count"},
+        {"8x8-glyphs-96@65500", "the glyph count"},
+        {"8x8-glyphs-1@2@3", "the glyph count"},
+        {"8x8-glyphs-lsb-128", "unexpected \"128\""},
+        {"8x8-glyphs--", "the glyph count"},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        const ParsedKind parsed = parseKindName(t.name);
+        EXPECT_FALSE(parsed.layout);
+        EXPECT_NE(parsed.problem.find(t.problem), std::string::npos) << parsed.problem;
+    }
 }
 
 TEST(Signatures, BytesPerKind) {

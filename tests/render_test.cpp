@@ -80,6 +80,52 @@ TEST(DrawFont, EveryKindDrawsItsFontPixelForPixel) {
     }
 }
 
+// Fonts of other layouts: the sheet is 16 glyphs wide and as many rows as
+// the glyphs need, each pixel the bit the layout's description puts there
+// (worked out here by hand, not through the program's glyph rows); cells
+// past the last glyph are white.
+TEST(DrawFont, AnyLayoutDrawsItsGlyphsSixteenToARow) {
+    Layout leftmostLow = glyphAfterGlyphLayout(8, 8, 96);
+    leftmostLow.firstCode = 32;
+    leftmostLow.bitOrder = BitOrder::LeftmostLow;
+    const Layout layouts[] = {glyphAfterGlyphLayout(8, 14, 128), glyphAfterGlyphLayout(12, 10, 40), leftmostLow,
+                              scanLineLayout(6, 8, 128), glyphAfterGlyphLayout(16, 32, 256)};
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(::testing::Message() << layout.width << "x" << layout.height << " " << layout.glyphCount);
+        const size_t offset = 5;
+        Bytes data(offset + size_t(layout.byteLength()) - 3);  // the last bytes missing: white
+        for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i * 37 + i / 7);
+        auto bit = [&](int g, int r, int x) {
+            const int64_t at = layout.arrangement == Arrangement::ScanLines
+                                   ? int64_t(r) * layout.bytesPerRow * 8 + int64_t(g) * layout.width + x
+                                   : (int64_t(g) * layout.height + r) * layout.bytesPerRow * 8 + x;
+            const size_t byte = offset + size_t(at / 8);
+            if (byte >= data.size()) return false;
+            const int shift = layout.bitOrder == BitOrder::LeftmostHigh ? 7 - int(at % 8) : int(at % 8);
+            return (data[byte] >> shift & 1) == 1;
+        };
+        const int scale = 2;
+        TFontSymbols symbols;
+        const Bitmap sheet = DrawFont(layout, int32_t(offset), scale, data, symbols);
+        const int rows = (layout.glyphCount + 15) / 16;
+        ASSERT_EQ(sheet.width(), 16 * layout.width * scale);
+        ASSERT_EQ(sheet.height(), rows * layout.height * scale);
+        ASSERT_EQ(symbols.size(), size_t(layout.glyphCount));
+        int mismatches = 0;
+        for (int y = 0; y < sheet.height(); ++y)
+            for (int x = 0; x < sheet.width(); ++x) {
+                const int g = y / (layout.height * scale) * 16 + x / (layout.width * scale);
+                const int r = y / scale % layout.height, column = x / scale % layout.width;
+                const bool ink = g < layout.glyphCount && bit(g, r, column);
+                if (isBlack(sheet, x, y) != ink && ++mismatches <= 5) ADD_FAILURE() << "pixel " << x << "," << y;
+                if (g < layout.glyphCount && x % scale == 0 && y % scale == 0) {
+                    EXPECT_EQ(symbols[size_t(g)][size_t(r)][size_t(column)], ink ? 1 : 0);
+                }
+            }
+        EXPECT_EQ(mismatches, 0);
+    }
+}
+
 // Scales past the four-piece nibble copies and odd line lengths, with data
 // that ends inside a line. Memory full of another value is freed right
 // before, so that a byte the painter misses shows.
