@@ -21,6 +21,11 @@ std::string noSignatureText(std::string_view kindName) {
     return std::string(kindName) + " fonts have no signature to find them by: give --offset";
 }
 
+std::string noCharsInFontText(int first, int last) {
+    return "The font has none of the characters of --chars: its codes are " + hexText(first, 2) + " to " +
+           hexText(last, 2);
+}
+
 std::string fontCutShortText(int64_t missing, int64_t fontSize) {
     return "Warning: the file ends inside the font: the last " + std::to_string(missing) + " of its " +
            std::to_string(fontSize) + " bytes are missing and drawn blank";

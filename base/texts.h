@@ -42,6 +42,8 @@ inline constexpr const char* kOnlyInTos3 = "Font 16\u00D732 exist in files for T
 inline constexpr const char* kSignatureNotFound = "Font signature not found. Please enter offset manually...";
 // The command line, for a kind without a signature.
 std::string noSignatureText(std::string_view kindName);
+// For text, when --chars names no code of the font's, which are first..last.
+std::string noCharsInFontText(int first, int last);
 
 // The status panels: "Offset: 0x001A2", "Char: 65 (0x41)", "Saved as: NAME".
 std::string offsetStatusText(int32_t offset);

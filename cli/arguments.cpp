@@ -1,7 +1,6 @@
 #include "cli/arguments.h"
 
 #include <charconv>
-#include <numeric>
 
 #include "base/hextext.h"
 #include "cli/charrange.h"
@@ -131,10 +130,6 @@ ParsedArguments parseArguments(const std::vector<std::string>& words) {
     if (arguments.command == Command::Extract) {
         std::string problem = settleFormat(arguments);
         if (!problem.empty()) return refuse(problem);
-    }
-    if (arguments.command == Command::Text && arguments.chars.empty()) {
-        arguments.chars.resize(256);
-        std::iota(arguments.chars.begin(), arguments.chars.end(), 0);
     }
     return {arguments, {}};
 }

@@ -26,7 +26,7 @@ struct Arguments {
     std::optional<int32_t> scale;
     std::optional<std::string> output;  // kStandardOutput, or a file to save
     std::optional<FontFormat> format;
-    std::vector<int> chars;  // the codes text draws, ascending
+    std::vector<int> chars;  // the codes text draws, ascending; none: every code of the font
 };
 
 struct ParsedArguments {

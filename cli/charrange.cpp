@@ -1,13 +1,12 @@
 #include "cli/charrange.h"
 
-#include <array>
 #include <charconv>
 
 namespace glyph::cli {
 
 namespace {
 
-constexpr int kCodes = 256;
+constexpr int kCodes = 65536;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -33,7 +32,7 @@ std::optional<int> parseCode(std::string_view text) {
 }  // namespace
 
 std::optional<std::vector<int>> parseCharRange(std::string_view text) {
-    std::array<bool, kCodes> chosen{};
+    std::vector<bool> chosen(kCodes);
     while (true) {
         const size_t comma = text.find(',');
         const std::string_view item = text.substr(0, comma);

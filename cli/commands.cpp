@@ -104,7 +104,18 @@ int runText(const Arguments& arguments, std::ostream& out, std::ostream& err) {
     const FileSource source = openInput(arguments.file);
     const std::optional<FontBlock> font = namedFont(arguments, source, err);
     if (!font) return kExitFailed;
-    printGlyphs(decodeGlyphs(*arguments.kind, font->bytes), arguments.chars, out);
+    const Layout& layout = *arguments.kind;
+    const int first = layout.firstCode, end = layout.firstCode + layout.glyphCount;
+    std::vector<int> codes;
+    for (int code : arguments.chars)
+        if (code >= first && code < end) codes.push_back(code);
+    if (arguments.chars.empty())
+        for (int code = first; code < end; ++code) codes.push_back(code);
+    if (codes.empty()) {
+        printLine(err, noCharsInFontText(first, end - 1));
+        return kExitFailed;
+    }
+    printGlyphs(decodeGlyphs(layout, font->bytes), first, codes, out);
     return kExitDone;
 }
 

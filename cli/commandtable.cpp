@@ -82,7 +82,8 @@ constexpr OptionInfo kOptions[] = {
      "  --output PATH    write the font file to PATH; - writes it to standard\n"
      "                   output\n"},
     {"--chars", commandBit(Command::Text),
-     "  --chars RANGE    the codes to draw, by default all 256: a comma-separated\n"
+     "  --chars RANGE    the codes to draw, by default all of the font's (codes the\n"
+     "                   font lacks are left out): a comma-separated\n"
      "                   list of codes and ranges FROM-TO. A code is decimal (65),\n"
      "                   hexadecimal after 0x (0x41) or one printable character\n"
      "                   other than a digit, ',' or '-' (A). Glyphs come in code\n"

@@ -28,7 +28,7 @@ struct Label {
 
 Label label(int code) {
     Label label{hexText(code, 2), 2};
-    const char32_t character = atariStUnicode()[static_cast<size_t>(code)];
+    const char32_t character = code < 256 ? atariStUnicode()[static_cast<size_t>(code)] : kNoUnicode;
     if (character > 0x20 && character != 0x7F && character != kNoUnicode) {
         label.text += " " + utf8(character);
         label.columns += 2;
@@ -42,7 +42,7 @@ void trimRight(std::string& line) {
 
 }  // namespace
 
-void printGlyphs(const TFontSymbols& symbols, const std::vector<int>& codes, std::ostream& out) {
+void printGlyphs(const TFontSymbols& symbols, int firstCode, const std::vector<int>& codes, std::ostream& out) {
     if (symbols.empty() || codes.empty()) return;
     const size_t height = symbols.front().size();
     const size_t width = height ? symbols.front().front().size() : 0;
@@ -64,7 +64,7 @@ void printGlyphs(const TFontSymbols& symbols, const std::vector<int>& codes, std
         for (size_t row = 0; row < height; row += 2) {
             line.clear();
             for (size_t i = first; i < last; ++i) {
-                const TCharMatrix& matrix = symbols[static_cast<size_t>(codes[i])];
+                const TCharMatrix& matrix = symbols[static_cast<size_t>(codes[i] - firstCode)];
                 for (size_t x = 0; x < width; ++x) {
                     const int upper = matrix[row][x] ? 1 : 0;
                     const int lower = row + 1 < height && matrix[row + 1][x] ? 1 : 0;

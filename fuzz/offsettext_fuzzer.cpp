@@ -1,7 +1,8 @@
 // The offset box's text alone: the parser against a plain reading of the
 // rule (hexadecimal digits only, trimmed of codes up to 32, worth at most
 // 32 bits), and the Show command taking the text; and the command line's
-// file positions (0x allowed, worth at most 2^63 - 1) the same way.
+// file positions (0x allowed, worth at most 2^63 - 1) the same way, and its
+// kind names.
 
 #include <algorithm>
 #include <cctype>
@@ -11,6 +12,8 @@
 
 #include "base/errors.h"
 #include "base/hextext.h"
+#include "font/glyphs.h"
+#include "font/kindname.h"
 #include "fuzzsupport.h"
 #include "viewer/viewer.h"
 
@@ -50,6 +53,20 @@ const std::string& imagePath() {
     return path;
 }
 
+// A kind name that parses names a valid layout, whose one name parses back
+// to it, and whose glyphs decode from bytes that end anywhere.
+void checkKindName(const std::string& text) {
+    const glyph::ParsedKind kind = glyph::parseKindName(text);
+    if (kind.layout.has_value() == !kind.problem.empty()) std::abort();
+    if (!kind.layout) return;
+    if (!glyph::layoutIsValid(*kind.layout)) std::abort();
+    const glyph::ParsedKind again = glyph::parseKindName(glyph::kindName(*kind.layout));
+    if (!again.layout || *again.layout != *kind.layout) std::abort();
+    const std::vector<uint8_t> bytes(text.size() * 37 % 4096, 0xA5);
+    const glyph::TFontSymbols glyphs = glyph::decodeGlyphs(*kind.layout, bytes);
+    if (glyphs.size() != size_t(kind.layout->glyphCount)) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -63,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::optional<int64_t> position = parseFilePosition(text);
     if (position != plainFilePosition(text)) std::abort();
     if (position && parseFilePosition(longOffsetHex(*position)) != position) std::abort();
+    checkKindName(text);
 
     fuzz::FuzzScreen screen;
     screen.path = imagePath();

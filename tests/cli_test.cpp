@@ -595,6 +595,32 @@ std::vector<std::string> headings(const std::string& text) {
     return found;
 }
 
+// Codes are the font's own: a set of 96 from the space draws A as its glyph
+// 33; codes it lacks are left out, and a range with none of its codes fails.
+TEST(TextCommand, DrawsTheCodesOfFontsThatStartElsewhere) {
+    TempDir dir;
+    const Bytes font = fontWithKnownGlyphs();
+    Bytes fromSpace(96 * 8);
+    for (int g = 0; g < 96; ++g)
+        for (int r = 0; r < 8; ++r) fromSpace[size_t(g * 8 + r)] = font[size_t(r * 256 + 32 + g)];
+    const std::string path = dir.write("font.bin", fromSpace);
+    const testsupport::ProcessResult tos = runCli(dir.path(), {"text", dir.write("tos.bin", font), "--kind", "8x8", "--chars", "@-B"});
+    testsupport::ProcessResult run =
+        runCli(dir.path(), {"text", path, "--kind", "8x8-glyphs-96@32", "--offset", "0", "--chars", "0-0x42"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.substr(run.out.rfind("\n\n") + 2), tos.out);  // the last band: @, A and B
+    EXPECT_EQ(run.out.substr(0, 2), "20");
+
+    run = runCli(dir.path(), {"text", path, "--kind", "8x8-glyphs-96@32", "--offset", "0", "--chars", "0x80-0xFF"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "The font has none of the characters of --chars: its codes are 20 to 7F\n");
+    EXPECT_EQ(run.out, "");
+
+    run = runCli(dir.path(), {"text", path, "--kind", "1x1-lines-1", "--offset", "0"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.substr(0, 3), "00\n");
+}
+
 TEST(TextCommand, FillsBandsOfEightyColumns) {
     const Image image = makeImage();
     TempDir dir;
@@ -638,13 +664,14 @@ TEST(CharRange, ReadsCodesCharactersAndRanges) {
         {"70-72,71,0x46", {70, 71, 72}},
         {"0-255", all},
         {"255", {255}},
+        {"0x1FF,65535", {511, 65535}},  // fonts of more than 256 glyphs
         {"007", {7}},
         {"0-2", {0, 1, 2}},  // digits are numbers, not characters
         {"!-#", {33, 34, 35}},
     };
     for (const auto& [text, codes] : accepted) EXPECT_EQ(cli::parseCharRange(text), codes) << text;
 
-    for (const char* text : {"", ",", "65,", ",65", "256", "0x100", "-1", "-", "A-", "-A", "Z-A", "0x", "0xG",
+    for (const char* text : {"", ",", "65,", ",65", "65536", "0x10000", "-1", "-", "A-", "-A", "Z-A", "0x", "0xG",
                              "AB", " ", "A B", "1.5", "65-66-67", "\u00E9", "--", "0x41-", "+5"})
         EXPECT_EQ(cli::parseCharRange(text), std::nullopt) << text;
 }
