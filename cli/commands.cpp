@@ -95,8 +95,9 @@ int runExtract(const Arguments& arguments, std::ostream& out, std::ostream& err)
     if (!font) return kExitFailed;
     const Layout& layout = *arguments.kind;
     const BitmapFont bitmapFont = bitmapFontOf(layout, decodeGlyphs(layout, font->bytes));
-    writeResult(arguments, fontFileName(layout, font->offset, *arguments.format), source,
-                [&](const ByteSink& sink) { writeFont(*arguments.format, bitmapFont, sink); }, out);
+    const FontFormat& format = *arguments.format;
+    writeResult(arguments, fontFileName(layout, font->offset, format), source,
+                [&](const ByteSink& sink) { format.write(bitmapFont, sink); }, out);
     return kExitDone;
 }
 
@@ -104,7 +105,7 @@ int runText(const Arguments& arguments, std::ostream& out, std::ostream& err) {
     const FileSource source = openInput(arguments.file);
     const std::optional<FontBlock> font = namedFont(arguments, source, err);
     if (!font) return kExitFailed;
-    printGlyphs(decodeGlyphs(*arguments.kind, font->bytes), arguments.chars, out);
+    printGlyphs(*arguments.kind, decodeGlyphs(*arguments.kind, font->bytes), arguments.chars, out);
     return kExitDone;
 }
 
