@@ -20,31 +20,26 @@ std::optional<int32_t> parseScale(const std::string& text) {
 
 ParsedArguments refuse(std::string problem) { return {std::nullopt, std::move(problem)}; }
 
-std::string formatNames() {
-    std::string names;
-    for (const FontFormatInfo& info : kFontFormats) names += (names.empty() ? "" : ", ") + std::string(info.name);
-    return names;
-}
-
-// ".psf, .bdf or .fnt"
-std::string extensionNames() {
-    std::string names;
-    for (size_t i = 0; i < kFontFormats.size(); ++i)
-        names += (i == 0 ? "" : i + 1 == kFontFormats.size() ? " or " : ", ") + std::string(kFontFormats[i].extension);
-    return names;
+// "psf, bdf, gem", or the extensions ".psf, .bdf or .fnt"
+std::string formatList(std::string_view FontFormat::*field, std::string_view lastSeparator) {
+    const auto formats = fontFormats();
+    std::string list;
+    for (size_t i = 0; i < formats.size(); ++i)
+        list += std::string(i == 0 ? "" : i + 1 == formats.size() ? lastSeparator : ", ") + std::string(formats[i]->*field);
+    return list;
 }
 
 // extract's format: --format, or the output name's extension; a name whose
 // extension is another format's is refused. Returns why it cannot be settled.
 std::string settleFormat(Arguments& arguments) {
     const bool named = arguments.output && *arguments.output != kStandardOutput;
-    const FontFormatInfo* byName = named ? fontFormatByExtension(*arguments.output) : nullptr;
+    const FontFormat* byName = named ? fontFormatByExtension(*arguments.output) : nullptr;
     if (!arguments.format) {
-        if (!byName) return "extract needs --format, or an --output name ending in " + extensionNames();
-        arguments.format = byName->format;
-    } else if (byName && byName->format != *arguments.format) {
+        if (!byName) return "extract needs --format, or an --output name ending in " + formatList(&FontFormat::extension, " or ");
+        arguments.format = byName;
+    } else if (byName && byName != arguments.format) {
         return "--output " + *arguments.output + " names a " + std::string(byName->name) + " file, not " +
-               std::string(fontFormatInfo(*arguments.format).name);
+               std::string(arguments.format->name);
     }
     return {};
 }
@@ -110,9 +105,9 @@ ParsedArguments parseArguments(const std::vector<std::string>& words) {
                 if (value.empty()) return refuse("--output needs a path");
                 arguments.output = value;
             } else if (option == "--format") {
-                const FontFormatInfo* format = fontFormatByName(value);
-                if (!format) return refuse("unknown format: " + value + " (use " + formatNames() + ")");
-                arguments.format = format->format;
+                arguments.format = fontFormatByName(value);
+                if (!arguments.format)
+                    return refuse("unknown format: " + value + " (use " + formatList(&FontFormat::name, ", ") + ")");
             } else if (option == "--chars") {
                 std::optional<std::vector<int>> codes = parseCharRange(value);
                 if (!codes) return refuse("--chars needs codes and ranges like A-Z,0x80-0x9F,255: " + value);

@@ -25,7 +25,7 @@ struct Arguments {
     std::optional<int64_t> offset;  // a file position; none: find the font by its signature
     std::optional<int32_t> scale;
     std::optional<std::string> output;  // kStandardOutput, or a file to save
-    std::optional<FontFormat> format;
+    const FontFormat* format = nullptr;  // extract's, settled by the parser
     std::vector<int> chars;  // the codes text draws, ascending; none: every code of the font
 };
 

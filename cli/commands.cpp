@@ -95,8 +95,9 @@ int runExtract(const Arguments& arguments, std::ostream& out, std::ostream& err)
     if (!font) return kExitFailed;
     const Layout& layout = *arguments.kind;
     const BitmapFont bitmapFont = bitmapFontOf(layout, decodeGlyphs(layout, font->bytes));
-    writeResult(arguments, fontFileName(layout, font->offset, *arguments.format), source,
-                [&](const ByteSink& sink) { writeFont(*arguments.format, bitmapFont, sink); }, out);
+    const FontFormat& format = *arguments.format;
+    writeResult(arguments, fontFileName(layout, font->offset, format), source,
+                [&](const ByteSink& sink) { format.write(bitmapFont, sink); }, out);
     return kExitDone;
 }
 
@@ -115,7 +116,7 @@ int runText(const Arguments& arguments, std::ostream& out, std::ostream& err) {
         printLine(err, noCharsInFontText(first, end - 1));
         return kExitFailed;
     }
-    printGlyphs(decodeGlyphs(layout, font->bytes), first, codes, out);
+    printGlyphs(layout, decodeGlyphs(layout, font->bytes), codes, out);
     return kExitDone;
 }
 

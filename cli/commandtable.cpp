@@ -3,11 +3,43 @@
 #include <stdexcept>
 
 #include "cli/commands.h"
+#include "export/fontformat.h"
 #include "cli/findcommand.h"
 
 namespace glyph::cli {
 
 namespace {
+
+constexpr size_t kHelpWidth = 79;
+
+// `text` in lines of at most kHelpWidth columns, the first after `first`,
+// the others after as many spaces; words are not broken.
+std::string wrapped(std::string_view first, std::string_view text) {
+    const std::string indent(first.size(), ' ');
+    std::string lines(first), line;
+    size_t from = 0;
+    while (from < text.size()) {
+        size_t end = text.find(' ', from);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view word = text.substr(from, end - from);
+        if (!line.empty() && first.size() + line.size() + 1 + word.size() > kHelpWidth) {
+            lines += line + "\n" + indent;
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + std::string(word);
+        from = end + 1;
+    }
+    return lines + line + "\n";
+}
+
+// One paragraph per format: "psf (.psf)  PC Screen Font 2 ...".
+std::string formatHelp() {
+    std::string text;
+    for (const FontFormat* format : fontFormats())
+        text += wrapped("                   " + std::string(format->name) + " (" + std::string(format->extension) + ")  ",
+                        format->description);
+    return text;
+}
 
 constexpr CommandInfo kCommands[] = {
     {Command::Scan, "scan", "scan FILE",
@@ -22,9 +54,9 @@ constexpr CommandInfo kCommands[] = {
      "           Prints \"Saved as: NAME\".\n",
      false, runSheet},
     {Command::Extract, "extract", "extract FILE --kind KIND [--offset HEX] [--format FORMAT] [--output PATH|-]",
-     "  extract  Write the 256 glyphs of one font as a font file for other systems,\n"
-     "           by default as font_<height>_<offset>.psf, .bdf or .fnt in the\n"
-     "           current directory. Prints \"Saved as: NAME\".\n",
+     "  extract  Write the glyphs of one font as a font file for other systems, by\n"
+     "           default as font_<height>_<offset> with the format's extension in\n"
+     "           the current directory. Prints \"Saved as: NAME\".\n",
      false, runExtract},
     {Command::Text, "text", "text FILE --kind KIND [--offset HEX] [--chars RANGE]",
      "  text     Draw glyphs of one font in the terminal with block characters,\n"
@@ -72,12 +104,9 @@ constexpr OptionInfo kOptions[] = {
     {"--output", commandBit(Command::Sheet),
      "  --output PATH    write the PNG to PATH; - writes it to standard output\n"},
     {"--format", commandBit(Command::Extract),
-     "  --format FORMAT  psf: PC Screen Font 2 with a Unicode table, for the Linux\n"
-     "                        console (setfont)\n"
-     "                   bdf: BDF 2.1 encoded in Unicode (ISO10646-1), for X11\n"
-     "                        (bdftopcf) and font editors\n"
-     "                   gem: Atari GDOS/GEM font, for GEM programs on the Atari\n"
-     "                   Without it, the format of --output's extension.\n"},
+     "  --format FORMAT  the font file's format; without it, the one of --output's\n"
+     "                   extension:\n",
+     formatHelp},
     {"--output", commandBit(Command::Extract),
      "  --output PATH    write the font file to PATH; - writes it to standard\n"
      "                   output\n"},
@@ -100,8 +129,9 @@ constexpr std::string_view kHelpClosing =
     "  -V, --version    print the program's version and exit\n"
     "  --               end the options: every word after it is a FILE\n"
     "\n"
-    "Characters are named by the Unicode Consortium's Atari ST table, which maps\n"
-    "the codes 0 to 31 to the control characters.\n"
+    "Glyph g of a font is character FIRST+g: of the Atari ST set in lines kinds,\n"
+    "by the Unicode Consortium's table, which maps the codes 0 to 31 to the control\n"
+    "characters; of code page 437 as PC fonts draw it in glyphs kinds.\n"
     "\n"
     "sheet and extract replace only regular files (a link is followed), never\n"
     "FILE itself, keeping the old file's mode; see glyphoscope-cli(1).\n"
@@ -176,6 +206,7 @@ std::string helpText() {
         if (i == 0 || kOptions[i].commands != kOptions[i - 1].commands)
             text += "Options of " + commandList(kOptions[i].commands) + ":\n";
         text += kOptions[i].help;
+        if (kOptions[i].moreHelp) text += kOptions[i].moreHelp();
         if (i + 1 == std::size(kOptions) || kOptions[i + 1].commands != kOptions[i].commands) text += "\n";
     }
     return text + std::string(kHelpClosing);

@@ -27,6 +27,7 @@ struct OptionInfo {
     std::string_view name;  // "--kind"
     unsigned commands;      // commandBit of each command taking it
     std::string_view help;  // its lines of the help, indented as printed
+    std::string (*moreHelp)() = nullptr;  // lines made from a table, after `help`
 };
 
 std::span<const CommandInfo> commands();

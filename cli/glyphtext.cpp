@@ -5,7 +5,7 @@
 #include <string>
 
 #include "base/hextext.h"
-#include "export/atarimap.h"
+#include "export/charactermap.h"
 #include "export/utf8.h"
 
 namespace glyph::cli {
@@ -26,9 +26,10 @@ struct Label {
     size_t columns;
 };
 
-Label label(int code) {
-    Label label{hexText(code, 2), 2};
-    const char32_t character = code < 256 ? atariStUnicode()[static_cast<size_t>(code)] : kNoUnicode;
+Label label(CharacterSet set, int code) {
+    Label label{hexText(code, 2), 0};
+    label.columns = label.text.size();
+    const char32_t character = unicodeOf(set, code);
     if (character > 0x20 && character != 0x7F && character != kNoUnicode) {
         label.text += " " + utf8(character);
         label.columns += 2;
@@ -42,7 +43,7 @@ void trimRight(std::string& line) {
 
 }  // namespace
 
-void printGlyphs(const TFontSymbols& symbols, int firstCode, const std::vector<int>& codes, std::ostream& out) {
+void printGlyphs(const Layout& layout, const TFontSymbols& symbols, const std::vector<int>& codes, std::ostream& out) {
     if (symbols.empty() || codes.empty()) return;
     const size_t height = symbols.front().size();
     const size_t width = height ? symbols.front().front().size() : 0;
@@ -55,7 +56,7 @@ void printGlyphs(const TFontSymbols& symbols, int firstCode, const std::vector<i
 
         std::string line;
         for (size_t i = first; i < last; ++i) {
-            const Label heading = label(codes[i]);
+            const Label heading = label(layout.characters, codes[i]);
             line += heading.text + std::string(cellWidth + kGap - heading.columns, ' ');
         }
         trimRight(line);
@@ -64,7 +65,7 @@ void printGlyphs(const TFontSymbols& symbols, int firstCode, const std::vector<i
         for (size_t row = 0; row < height; row += 2) {
             line.clear();
             for (size_t i = first; i < last; ++i) {
-                const TCharMatrix& matrix = symbols[static_cast<size_t>(codes[i] - firstCode)];
+                const TCharMatrix& matrix = symbols[static_cast<size_t>(codes[i] - layout.firstCode)];
                 for (size_t x = 0; x < width; ++x) {
                     const int upper = matrix[row][x] ? 1 : 0;
                     const int lower = row + 1 < height && matrix[row + 1][x] ? 1 : 0;

@@ -1,9 +1,12 @@
 #include "export/bdfwriter.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "export/fontformat.h"
 #include "export/glyphbits.h"
 
 namespace glyph {
@@ -25,6 +28,17 @@ std::string hexRow(const std::vector<uint8_t>& cells) {
     return row;
 }
 
+// The family in the XLFD: whose character set the font is in.
+const char* familyOf(CharacterSet set) { return set == CharacterSet::CodePage437 ? "PC" : "Atari"; }
+
+// The name of a glyph without a Unicode character: its code in the font's
+// character set ("atari7F", "cp437_00"), or for a code no set has, the code
+// alone ("code0100").
+std::string nameWithoutUnicode(CharacterSet set, int32_t code) {
+    if (code > 255) return textf("code%04X", unsigned(code));
+    return textf(set == CharacterSet::CodePage437 ? "cp437_%02X" : "atari%02X", unsigned(code));
+}
+
 }  // namespace
 
 void writeBdf(const BitmapFont& font, const UnicodeMap& unicode, const ByteSink& sink) {
@@ -34,13 +48,15 @@ void writeBdf(const BitmapFont& font, const UnicodeMap& unicode, const ByteSink&
     const FontMetrics& metrics = font.metrics;
     const int ascent = metrics.top + 1;  // the baseline row is above the baseline
     const int descent = metrics.bottom;
+    if (unicode.size() != symbols.size()) throw std::invalid_argument("the Unicode table has not one entry per glyph");
     const UnicodeMap encoding = withoutRepeats(unicode);
+    const char* family = familyOf(font.layout.characters);
 
-    const std::string xlfd = textf("-Glyphoscope-Atari-Medium-R-Normal--%d-%d-%d-%d-C-%d-ISO10646-1", height,
+    const std::string xlfd = textf("-Glyphoscope-%s-Medium-R-Normal--%d-%d-%d-%d-C-%d-ISO10646-1", family, height,
                                     height * 10, kResolution, kResolution, width * 10);
     std::vector<std::string> properties = {
         "FOUNDRY \"Glyphoscope\"",
-        "FAMILY_NAME \"Atari\"",
+        textf("FAMILY_NAME \"%s\"", family),
         "WEIGHT_NAME \"Medium\"",
         "SLANT \"R\"",
         "SETWIDTH_NAME \"Normal\"",
@@ -57,7 +73,7 @@ void writeBdf(const BitmapFont& font, const UnicodeMap& unicode, const ByteSink&
         textf("FONT_DESCENT %d", descent),
     };
     // Unknown characters show as the space, where the table has one.
-    if (encoding[' '] != kNoUnicode) properties.push_back(textf("DEFAULT_CHAR %u", unsigned(encoding[' '])));
+    if (std::find(encoding.begin(), encoding.end(), U' ') != encoding.end()) properties.push_back("DEFAULT_CHAR 32");
 
     std::string text = "STARTFONT 2.1\n";
     text += "COMMENT " + font.description + ", extracted by Glyphoscope\n";
@@ -77,8 +93,9 @@ void writeBdf(const BitmapFont& font, const UnicodeMap& unicode, const ByteSink&
             text += textf(character > 0xFFFF ? "STARTCHAR u%05X\n" : "STARTCHAR uni%04X\n", unsigned(character));
             text += textf("ENCODING %u\n", unsigned(character));
         } else {
-            text += textf("STARTCHAR atari%02X\n", unsigned(code));
-            text += textf("ENCODING -1 %zu\n", code);
+            const int32_t characterCode = font.layout.firstCode + int32_t(code);
+            text += "STARTCHAR " + nameWithoutUnicode(font.layout.characters, characterCode) + "\n";
+            text += textf("ENCODING -1 %d\n", characterCode);
         }
         text += textf("SWIDTH %d 0\n", scalableWidth);
         text += textf("DWIDTH %d 0\n", width);
@@ -90,5 +107,9 @@ void writeBdf(const BitmapFont& font, const UnicodeMap& unicode, const ByteSink&
     text += "ENDFONT\n";
     sink(reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
+
+extern const FontFormat kBdfFormat{
+    "bdf", ".bdf", "BDF 2.1 in Unicode (ISO10646-1), for X11 (bdftopcf) and font editors",
+    [](const BitmapFont& font, const ByteSink& sink) { writeBdf(font, unicodeOfGlyphs(font.layout), sink); }};
 
 }  // namespace glyph

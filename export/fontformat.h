@@ -1,43 +1,39 @@
 #pragma once
-// The font file formats a font can be extracted to, by name.
+// The font file formats a font can be extracted to. Each format's file
+// defines its entry; fontformats.cpp lists them.
 
-#include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
-#include "io/bytesink.h"
 #include "font/bitmapfont.h"
+#include "io/bytesink.h"
 
 namespace glyph {
 
-enum class FontFormat { Psf, Bdf, Gem };
-
-struct FontFormatInfo {
-    FontFormat format;
-    std::string_view name;       // as the command line names it
-    std::string_view extension;  // the format's usual file name extension
+struct FontFormat {
+    std::string_view name;         // as --format takes it: "psf"
+    std::string_view extension;    // the format's usual file name extension: ".psf"
+    std::string_view description;  // one sentence for --help and the manual page
+    // Encodes the font, naming its glyphs' characters by the layout's
+    // character set where the format names characters. Throws
+    // std::invalid_argument when the matrices do not fit the layout and
+    // GlyphError when the format cannot hold the font; whatever the sink
+    // throws passes through.
+    void (*write)(const BitmapFont& font, const ByteSink& sink);
 };
 
-inline constexpr std::array<FontFormatInfo, 3> kFontFormats{{
-    {FontFormat::Psf, "psf", ".psf"},
-    {FontFormat::Bdf, "bdf", ".bdf"},
-    {FontFormat::Gem, "gem", ".fnt"},
-}};
+// Every format, in the order the help lists them.
+std::span<const FontFormat* const> fontFormats();
 
-const FontFormatInfo& fontFormatInfo(FontFormat format);
-// The format the command line calls `name` ("psf"), if there is one.
-const FontFormatInfo* fontFormatByName(std::string_view name);
+// The format --format calls `name`, if there is one.
+const FontFormat* fontFormatByName(std::string_view name);
+// The format whose extension `path` ends with, in any case ("x.BDF"), if any.
+const FontFormat* fontFormatByExtension(std::string_view path);
 
 // The font file's name, as the sheet's with the format's extension:
 // "font_16_0ACE2.psf".
-std::string fontFileName(const Layout& layout, int64_t offset, FontFormat format);
-
-// The format whose extension `path` ends with, in any case ("x.BDF"), if any.
-const FontFormatInfo* fontFormatByExtension(std::string_view path);
-
-// Encodes `font` in `format`, naming characters by the Atari ST character
-// set where the format does.
-void writeFont(FontFormat format, const BitmapFont& font, const ByteSink& sink);
+std::string fontFileName(const Layout& layout, int64_t offset, const FontFormat& format);
 
 }  // namespace glyph

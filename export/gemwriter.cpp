@@ -2,8 +2,9 @@
 
 #include <string>
 
+#include "base/errors.h"
 #include "export/bytewriter.h"
-#include "export/glyphbits.h"
+#include "export/fontformat.h"
 
 namespace glyph {
 
@@ -22,6 +23,8 @@ constexpr uint16_t kHalfToneMask = 0x5555;
 // already the Atari's order: this flag tells GDOS not to swap it.
 constexpr uint16_t kFlagFormNeedsNoSwap = 0x0004;
 constexpr uint16_t kFlagMonospaced = 0x0008;
+// The character offset table counts pixels across the form in 16 bits.
+constexpr uint32_t kMaxFormPixels = 0xFFFF;
 
 // The form: `height` lines of all glyphs side by side with no gaps, each line
 // padded to whole 16-bit words; the leftmost pixel is the high bit.
@@ -44,6 +47,9 @@ void writeGemFont(const BitmapFont& font, const ByteSink& sink) {
     requireGlyphs(font);
     const uint32_t width = static_cast<uint32_t>(font.layout.width);
     const uint32_t characters = static_cast<uint32_t>(font.glyphs.size());
+    if (characters * width > kMaxFormPixels)
+        throw GlyphError("A GEM font holds at most " + std::to_string(kMaxFormPixels) + " pixels of glyphs side by side, not " +
+                         std::to_string(characters) + " glyphs " + std::to_string(width) + " pixels wide");
     const uint32_t formWidth = (characters * width + 15) / 16 * 2;
     const uint32_t dataAt = kOffsetTableAt + 2 * (characters + 1);
     const FontMetrics& metrics = font.metrics;
@@ -85,5 +91,8 @@ void writeGemFont(const BitmapFont& font, const ByteSink& sink) {
     file.append(fontForm(font, formWidth));
     sink(file.bytes().data(), file.size());
 }
+
+extern const FontFormat kGemFormat{"gem", ".fnt", "Atari GDOS/GEM font, monospaced, for GEM programs on the Atari",
+                                   writeGemFont};
 
 }  // namespace glyph

@@ -1,6 +1,9 @@
 #include "export/psfwriter.h"
 
+#include <stdexcept>
+
 #include "export/bytewriter.h"
+#include "export/fontformat.h"
 #include "export/glyphbits.h"
 #include "export/utf8.h"
 
@@ -19,6 +22,7 @@ constexpr uint8_t kEndOfGlyph = 0xFF;
 
 void writePsf(const BitmapFont& font, const UnicodeMap& unicode, const ByteSink& sink) {
     requireGlyphs(font);
+    if (unicode.size() != font.glyphs.size()) throw std::invalid_argument("the Unicode table has not one entry per glyph");
     const TFontSymbols& symbols = font.glyphs;
     const uint32_t bytesPerRow = static_cast<uint32_t>(font.layout.width + 7) / 8;
     const uint32_t height = static_cast<uint32_t>(font.layout.height);
@@ -42,5 +46,9 @@ void writePsf(const BitmapFont& font, const UnicodeMap& unicode, const ByteSink&
     }
     sink(file.bytes().data(), file.size());
 }
+
+extern const FontFormat kPsfFormat{
+    "psf", ".psf", "PC Screen Font 2 with a Unicode table, for the Linux console (setfont)",
+    [](const BitmapFont& font, const ByteSink& sink) { writePsf(font, unicodeOfGlyphs(font.layout), sink); }};
 
 }  // namespace glyph

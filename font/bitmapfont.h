@@ -18,8 +18,8 @@ struct BitmapFont {
 };
 
 // The font of `layout` whose glyphs are `glyphs`, with a TOS kind's
-// metrics and description, or for any other layout metrics in proportion
-// to its cell.
+// metrics and description, or for any other layout metrics measured from
+// its letters (font/measuredmetrics.h).
 BitmapFont bitmapFontOf(const Layout& layout, TFontSymbols glyphs);
 
 // Throws std::invalid_argument unless the font holds glyphCount matrices of

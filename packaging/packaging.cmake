@@ -16,26 +16,38 @@ if(TARGET glyphoscope)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 endif()
 
+# glyphoscope-cli's page lists the font formats from the program's own
+# table: a small program fills them into the page's template.
+add_executable(glyphoscope-manpage ${GLYPHOSCOPE_PACKAGING_DIR}/manpage.cpp)
+target_link_libraries(glyphoscope-manpage PRIVATE glyph_fontfiles)
+set(GLYPHOSCOPE_CLI_MAN_PAGE ${CMAKE_CURRENT_BINARY_DIR}/packaging/glyphoscope-cli.1)
+file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/packaging)
+add_custom_command(OUTPUT ${GLYPHOSCOPE_CLI_MAN_PAGE}
+                   COMMAND glyphoscope-manpage ${GLYPHOSCOPE_PACKAGING_DIR}/glyphoscope-cli.1.in
+                           ${GLYPHOSCOPE_CLI_MAN_PAGE}
+                   DEPENDS glyphoscope-manpage ${GLYPHOSCOPE_PACKAGING_DIR}/glyphoscope-cli.1.in
+                   COMMENT "Building the manual page glyphoscope-cli.1")
+
 # Debian keeps manual pages compressed.
 find_program(GZIP_PROGRAM gzip)
 add_custom_target(glyphoscope-manpages ALL)
-function(glyphoscope_install_man_page name)
-  set(page ${GLYPHOSCOPE_PACKAGING_DIR}/${name})
+function(glyphoscope_install_man_page page)
+  get_filename_component(name ${page} NAME)
   if(GZIP_PROGRAM)
     set(compressed ${CMAKE_CURRENT_BINARY_DIR}/${name}.gz)
     add_custom_command(OUTPUT ${compressed}
                        COMMAND ${GZIP_PROGRAM} -9 -n -c ${page} > ${compressed}
                        DEPENDS ${page}
                        COMMENT "Compressing the manual page ${name}")
-    add_custom_target(glyphoscope-manpage-${name} DEPENDS ${compressed})
-    add_dependencies(glyphoscope-manpages glyphoscope-manpage-${name})
     set(page ${compressed})
   endif()
+  add_custom_target(glyphoscope-manpage-${name} DEPENDS ${page})
+  add_dependencies(glyphoscope-manpages glyphoscope-manpage-${name})
   install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endfunction()
-glyphoscope_install_man_page(glyphoscope-cli.1)
+glyphoscope_install_man_page(${GLYPHOSCOPE_CLI_MAN_PAGE})
 if(TARGET glyphoscope)
-  glyphoscope_install_man_page(glyphoscope.1)
+  glyphoscope_install_man_page(${GLYPHOSCOPE_PACKAGING_DIR}/glyphoscope.1)
 endif()
 
 # Who holds the copyright of what the package ships, in Debian's format.

@@ -247,19 +247,19 @@ TEST_F(CliTest, ExtractWritesTheFontFileUnderTheSheetsName) {
         std::string fileName;
         size_t kind;
         int32_t offset;
-        FontFormat format;
+        std::string format;
     };
     const auto at = [this](size_t kind) { return int32_t(image.fontAt[kind]); };
     const Case cases[] = {
-        {{"--kind", "8x8", "--format", "psf"}, "font_8_001A2.psf", 1, 0x1A2, FontFormat::Psf},
+        {{"--kind", "8x8", "--format", "psf"}, "font_8_001A2.psf", 1, 0x1A2, "psf"},
         {{"--kind=6x6", "--format=bdf"}, "font_6_" + offsetHex(at(0)) + ".bdf", 0, at(0),
-         FontFormat::Bdf},
+         "bdf"},
         {{"--format", "gem", "--kind", "8x16"}, "font_16_" + offsetHex(at(2)) + ".fnt", 2, at(2),
-         FontFormat::Gem},
-        {{"--kind", "16x32", "--format", "psf", "--output", "big.psf"}, "big.psf", 3, at(3), FontFormat::Psf},
-        {{"--kind", "8x8", "--offset", "1a3", "--format", "gem"}, "font_8_001A3.fnt", 1, 0x1A3, FontFormat::Gem},
-        {{"--kind", "6x6", "--offset", "0X0001a2", "--output", "six.BDF"}, "six.BDF", 0, 0x1A2, FontFormat::Bdf},
-        {{"--kind", "8x8", "--output", "eight.fnt"}, "eight.fnt", 1, 0x1A2, FontFormat::Gem},
+         "gem"},
+        {{"--kind", "16x32", "--format", "psf", "--output", "big.psf"}, "big.psf", 3, at(3), "psf"},
+        {{"--kind", "8x8", "--offset", "1a3", "--format", "gem"}, "font_8_001A3.fnt", 1, 0x1A3, "gem"},
+        {{"--kind", "6x6", "--offset", "0X0001a2", "--output", "six.BDF"}, "six.BDF", 0, 0x1A2, "bdf"},
+        {{"--kind", "8x8", "--output", "eight.fnt"}, "eight.fnt", 1, 0x1A2, "gem"},
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(t.fileName);
@@ -303,16 +303,16 @@ TEST_F(CliTest, FontsPastFourGibibytesWorkWithEveryCommand) {
         std::vector<std::string> args;
         std::string out;
         std::string file;   // written, and shows `font`
-        FontFormat format;  // of the file, if not a PNG
+        std::string format;  // of the file, if not a PNG
     };
     const Case cases[] = {
-        {{"sheet", path, "--kind", "8x8"}, "Saved as: " + name + ".png\n", name + ".png", FontFormat::Psf},
+        {{"sheet", path, "--kind", "8x8"}, "Saved as: " + name + ".png\n", name + ".png", "psf"},
         {{"sheet", path, "--kind", "8x8", "--offset", "100000001", "--scale", "1"}, "Saved as: " + name + ".png\n",
-         name + ".png", FontFormat::Psf},
+         name + ".png", "psf"},
         {{"extract", path, "--kind", "8x8", "--offset", "0x100000001", "--format", "bdf"},
-         "Saved as: " + name + ".bdf\n", name + ".bdf", FontFormat::Bdf},
-        {{"text", path, "--kind", "8x8", "--offset", "100000001", "--chars", "A"}, "", "", FontFormat::Psf},
-        {{"find", path}, "8x8 100000001 signature\n", "", FontFormat::Psf},
+         "Saved as: " + name + ".bdf\n", name + ".bdf", "bdf"},
+        {{"text", path, "--kind", "8x8", "--offset", "100000001", "--chars", "A"}, "", "", "psf"},
+        {{"find", path}, "8x8 100000001 signature\n", "", "psf"},
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(::testing::PrintToString(t.args));

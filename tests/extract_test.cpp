@@ -15,6 +15,7 @@
 #include "export/psfwriter.h"
 #include "export/utf8.h"
 #include "render/fontsheet.h"
+#include "testsupport/consortiumtable.h"
 #include "testsupport/fontreaders.h"
 #include "testsupport/processrun.h"
 #include "testsupport/testfiles.h"
@@ -36,11 +37,14 @@ Bytes collect(const std::function<void(const ByteSink&)>& write) {
     return bytes;
 }
 
-Bytes psfOf(const FontKind& kind, const TFontSymbols& symbols, const UnicodeMap& unicode = atariStUnicode()) {
+// The Atari ST table, one entry per glyph of a TOS kind.
+UnicodeMap atariGlyphs() { return UnicodeMap(atariStUnicode().begin(), atariStUnicode().end()); }
+
+Bytes psfOf(const FontKind& kind, const TFontSymbols& symbols, const UnicodeMap& unicode = atariGlyphs()) {
     return collect([&](const ByteSink& sink) { writePsf(bitmapFontOf(kind.layout, symbols), unicode, sink); });
 }
 
-std::string bdfOf(const FontKind& kind, const TFontSymbols& symbols, const UnicodeMap& unicode = atariStUnicode()) {
+std::string bdfOf(const FontKind& kind, const TFontSymbols& symbols, const UnicodeMap& unicode = atariGlyphs()) {
     const Bytes bytes = collect([&](const ByteSink& sink) { writeBdf(bitmapFontOf(kind.layout, symbols), unicode, sink); });
     return std::string(bytes.begin(), bytes.end());
 }
@@ -50,24 +54,14 @@ Bytes gemOf(const FontKind& kind, const TFontSymbols& symbols) {
 }
 
 // The Unicode Consortium's table as shipped in the repository.
-UnicodeMap consortiumTable() {
-    UnicodeMap map;
-    map.fill(kNoUnicode);
-    std::ifstream in(std::string(GLYPHOSCOPE_SOURCE_DIR) + "/export/data/ATARIST.TXT");
-    for (std::string line; std::getline(in, line);) {
-        if (!line.starts_with("0x")) continue;
-        std::istringstream fields(line);
-        std::string code, unicode;
-        fields >> code >> unicode;
-        map.at(std::stoul(code, nullptr, 16)) = char32_t(std::stoul(unicode, nullptr, 16));
-    }
-    return map;
+CharacterTable consortiumTable() {
+    return testsupport::consortiumTable(std::string(GLYPHOSCOPE_SOURCE_DIR) + "/export/data/ATARIST.TXT");
 }
 
 // The Atari map with two faults a table could have: 0x61 repeats the
 // character of 0x41, and 0x10 has none.
 UnicodeMap mapWithRepeatAndGap() {
-    UnicodeMap map = atariStUnicode();
+    UnicodeMap map = atariGlyphs();
     map[0x61] = map[0x41];
     map[0x10] = kNoUnicode;
     return map;
@@ -76,7 +70,7 @@ UnicodeMap mapWithRepeatAndGap() {
 // ------------------------------------------------------------ the table
 
 TEST(AtariMap, IsTheConsortiumsTable) {
-    const UnicodeMap expected = consortiumTable();
+    const CharacterTable expected = consortiumTable();
     ASSERT_NE(expected[0x9E], kNoUnicode) << "the repository's ATARIST.TXT was not read";
     EXPECT_EQ(atariStUnicode(), expected);
     EXPECT_EQ(atariStUnicode()[0x9E], U'\u00DF');  // sharp s, not the Greek beta of code pages 437/850
@@ -84,8 +78,7 @@ TEST(AtariMap, IsTheConsortiumsTable) {
 }
 
 TEST(AtariMap, RepeatsLeaveTheLowestCodeTheCharacter) {
-    UnicodeMap map;
-    map.fill(kNoUnicode);
+    UnicodeMap map(256, kNoUnicode);
     map[7] = U'x';
     map[3] = U'x';
     map[200] = U'x';

@@ -7,6 +7,7 @@
 #include "base/printable.h"
 #include "font/fontkind.h"
 #include "font/kindname.h"
+#include "font/measuredmetrics.h"
 #include "font/signature.h"
 #include "testsupport/testfiles.h"
 
@@ -130,6 +131,58 @@ TEST(KindNames, WhatNamesNoKindSaysWhy) {
         const ParsedKind parsed = parseKindName(t.name);
         EXPECT_FALSE(parsed.layout);
         EXPECT_NE(parsed.problem.find(t.problem), std::string::npos) << parsed.problem;
+    }
+}
+
+// A font of `layout` whose glyphs for `letters` are a bar from row `top`
+// to row `bottom`; every other glyph is blank.
+void drawLetters(const Layout& layout, TFontSymbols& glyphs, std::string_view letters, int32_t top, int32_t bottom) {
+    for (const char letter : letters) {
+        const int32_t glyph = int32_t(letter) - layout.firstCode;
+        if (glyph < 0 || glyph >= layout.glyphCount) continue;
+        for (int32_t row = top; row <= bottom; ++row) glyphs[size_t(glyph)][size_t(row)][size_t(layout.width / 2)] = 1;
+    }
+}
+
+// Metrics of fonts no table knows come from their letters: the capitals'
+// usual bottom is the baseline, odd letters (Q, J) and blank ones do not
+// move it, and a font without what a measure needs falls back.
+TEST(MeasuredMetrics, ComeFromTheLettersTheFontHas) {
+    Layout from32 = glyphAfterGlyphLayout(8, 14, 96);
+    from32.firstCode = 32;
+    Layout from128 = glyphAfterGlyphLayout(8, 14, 128);
+    from128.firstCode = 128;
+    const std::string_view capitals = "ABCDEFGHIKLMNOPRSTUVWXYZ";  // without J and Q
+    struct Case {
+        const char* what;
+        Layout layout;
+        bool small, descenders, oddCapitals;
+        FontMetrics expected;  // point size, top, ascent, half, descent, bottom
+    };
+    const Case cases[] = {
+        {"every letter", glyphAfterGlyphLayout(8, 14), true, true, true, {9, 10, 8, 5, 2, 3}},
+        {"96 glyphs from the space", from32, true, true, true, {9, 10, 8, 5, 2, 3}},
+        {"capitals only: x-height two thirds up, descent to the cell's bottom", glyphAfterGlyphLayout(8, 14), false,
+         false, false, {9, 10, 8, 5, 3, 3}},
+        {"no capitals: the baseline an eighth up", from128, true, true, true, {9, 12, 10, 8, 1, 1}},
+        {"a one-row cell without letters", glyphAfterGlyphLayout(1, 1), false, false, false, {1, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        const Layout& layout = t.layout;
+        TFontSymbols glyphs(size_t(layout.glyphCount),
+                            TCharMatrix(size_t(layout.height), std::vector<uint8_t>(size_t(layout.width))));
+        if (layout.height > 1) {
+            drawLetters(layout, glyphs, capitals, 2, 10);
+            if (t.oddCapitals) drawLetters(layout, glyphs, "Q", 2, 11), drawLetters(layout, glyphs, "J", 3, 12);
+            if (t.small) drawLetters(layout, glyphs, "acemnorsuvwxz", 5, 10);
+            if (t.descenders) drawLetters(layout, glyphs, "gpqy", 5, 12);
+        }
+        const FontMetrics m = measuredMetrics(layout, glyphs);
+        EXPECT_EQ(m.top + m.bottom + 1, layout.height);
+        EXPECT_EQ((std::vector<int32_t>{m.pointSize, m.top, m.ascent, m.half, m.descent, m.bottom}),
+                  (std::vector<int32_t>{t.expected.pointSize, t.expected.top, t.expected.ascent, t.expected.half,
+                                        t.expected.descent, t.expected.bottom}));
     }
 }
 

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "cli/commandtable.h"
+#include "export/fontformat.h"
 #include "testsupport/processrun.h"
 #include "testsupport/testfiles.h"
 
@@ -19,6 +20,8 @@ namespace glyph {
 namespace {
 
 const std::filesystem::path kPackaging = std::filesystem::path(GLYPHOSCOPE_SOURCE_DIR) / "packaging";
+// glyphoscope-cli's page as the build makes it from its template.
+const std::filesystem::path kCliPage = std::filesystem::path(GLYPHOSCOPE_BINARY_DIR) / "packaging" / "glyphoscope-cli.1";
 
 std::string slurp(const std::filesystem::path& path) {
     std::ifstream in(path);
@@ -38,9 +41,9 @@ TEST(Packaging, DesktopEntryValidates) {
 
 TEST(Packaging, ManualPagesFormatWithoutWarnings) {
     if (!testsupport::findProgram("groff")) GTEST_SKIP() << "groff is not installed (package groff-base)";
-    for (const char* page : {"glyphoscope-cli.1", "glyphoscope.1"}) {
+    for (const std::filesystem::path& page : {kCliPage, kPackaging / "glyphoscope.1"}) {
         const testsupport::ProcessResult run =
-            testsupport::runProcess("groff", {"-man", "-Tutf8", "-ww", "-z", (kPackaging / page).string()});
+            testsupport::runProcess("groff", {"-man", "-Tutf8", "-ww", "-z", page.string()});
         EXPECT_EQ(run.status, 0) << page;
         EXPECT_EQ(run.err, "") << page;
     }
@@ -99,7 +102,7 @@ TEST(Packaging, DesktopEntryPassesTheFile) {
 }
 
 TEST(Packaging, ManualPageHasEveryCommandAndOption) {
-    const std::string page = slurp(kPackaging / "glyphoscope-cli.1");
+    const std::string page = slurp(kCliPage);
     ASSERT_FALSE(page.empty());
     std::set<std::string> words;
     const std::string help = cli::helpText();
@@ -118,6 +121,21 @@ TEST(Packaging, ManualPageHasEveryCommandAndOption) {
         words.insert(".TP\n.B " + (*it)[1].str() + "\n");
     ASSERT_GE(options.size() + words.size(), 10u);
     for (const std::string& word : words) EXPECT_NE(page.find(word), std::string::npos) << word;
+}
+
+// The page's list of formats is the program's: every format as --format
+// takes it, with its extension and its description, as the page prints them.
+TEST(Packaging, ManualPageListsEveryFontFormat) {
+    if (!testsupport::findProgram("groff")) GTEST_SKIP() << "groff is not installed (package groff-base)";
+    const testsupport::ProcessResult run =
+        testsupport::runProcess("groff", {"-man", "-Tascii", "-P-cbou", "-rLL=200n", "-rHY=0", kCliPage.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string text = std::regex_replace(run.out, std::regex("[ \n]+"), " ");
+    for (const FontFormat* format : fontFormats()) {
+        const std::string entry = std::string(format->name) + " (" + std::string(format->extension) + ") " +
+                                  std::string(format->description) + ".";
+        EXPECT_NE(text.find(entry), std::string::npos) << entry;
+    }
 }
 
 TEST(Packaging, InstallPutsEveryFileInItsPlace) {

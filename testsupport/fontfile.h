@@ -3,16 +3,16 @@
 // written file against it.
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
-#include "export/fontformat.h"
 #include "font/fontkind.h"
 
 namespace glyph::testsupport {
 
-// The file in `format` of the font of `kind` at `offset` in `data`, as the
-// writers make it from the glyphs drawn here.
+// The file in the format named `format` ("psf") of the font of `kind` at
+// `offset` in `data`, as the writers make it from the glyphs drawn here.
 std::vector<uint8_t> fontFileOf(const std::vector<uint8_t>& data, const FontKind& kind, int32_t offset,
-                                FontFormat format);
+                                std::string_view format);
 
 }  // namespace glyph::testsupport

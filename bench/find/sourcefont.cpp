@@ -139,7 +139,7 @@ const FontKind* kindFor(const SourceFont& font) {
 
 std::vector<uint8_t> toKindLayout(const SourceFont& font, const FontKind& kind, int leftPad) {
     std::vector<uint8_t> out(size_t(kind.layout.height) * size_t(kind.layout.bytesPerRow));
-    const UnicodeMap& atari = atariStUnicode();
+    const CharacterTable& atari = atariStUnicode();
     const int topPad = (kind.layout.height - font.height) / 2;
     for (int code = 0; code < 256; ++code) {
         const std::vector<uint32_t>* glyph = nullptr;

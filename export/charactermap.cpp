@@ -1,0 +1,30 @@
+#include "export/charactermap.h"
+
+#include <unordered_set>
+
+#include "export/atarimap.h"
+#include "export/cp437map.h"
+
+namespace glyph {
+
+char32_t unicodeOf(CharacterSet set, int32_t code) {
+    if (code < 0 || code > 255) return kNoUnicode;
+    const CharacterTable& table = set == CharacterSet::CodePage437 ? codePage437Unicode() : atariStUnicode();
+    return table[size_t(code)];
+}
+
+UnicodeMap unicodeOfGlyphs(const Layout& layout) {
+    UnicodeMap map(size_t(layout.glyphCount));
+    for (int32_t glyph = 0; glyph < layout.glyphCount; ++glyph)
+        map[size_t(glyph)] = unicodeOf(layout.characters, layout.firstCode + glyph);
+    return withoutRepeats(std::move(map));
+}
+
+UnicodeMap withoutRepeats(UnicodeMap map) {
+    std::unordered_set<char32_t> taken;
+    for (char32_t& unicode : map)
+        if (unicode != kNoUnicode && !taken.insert(unicode).second) unicode = kNoUnicode;
+    return map;
+}
+
+}  // namespace glyph

@@ -1,0 +1,33 @@
+#pragma once
+// The characters a font's glyphs stand for, in Unicode, for the font formats
+// that name characters and for the labels of `text`.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "font/layout.h"
+
+namespace glyph {
+
+inline constexpr char32_t kNoUnicode = 0xFFFFFFFF;
+// One Unicode scalar value per code 0..255 of a character set, or kNoUnicode.
+using CharacterTable = std::array<char32_t, 256>;
+// One Unicode scalar value per glyph of a font, or kNoUnicode.
+using UnicodeMap = std::vector<char32_t>;
+
+// Character `code` of `set` in Unicode; kNoUnicode for a code the set
+// leaves without a character and for every code from 256 on.
+char32_t unicodeOf(CharacterSet set, int32_t code);
+
+// What each glyph of a font of `layout` stands for: glyph g is character
+// firstCode + g of the layout's character set, each character kept by its
+// lowest glyph (see withoutRepeats).
+UnicodeMap unicodeOfGlyphs(const Layout& layout);
+
+// `map` with every character kept by the lowest index that maps to it and
+// taken from the others, so that a font never claims one character for two
+// glyphs.
+UnicodeMap withoutRepeats(UnicodeMap map);
+
+}  // namespace glyph

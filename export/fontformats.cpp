@@ -1,0 +1,17 @@
+// The formats extract writes, in the order the help and the manual list
+// them. A new format is a file that defines its FontFormat and its name on
+// these two lines.
+
+#include "export/fontformat.h"
+
+namespace glyph {
+
+extern const FontFormat kPsfFormat, kBdfFormat, kGemFormat;
+
+namespace {
+constexpr const FontFormat* kFormats[] = {&kPsfFormat, &kBdfFormat, &kGemFormat};
+}  // namespace
+
+std::span<const FontFormat* const> fontFormats() { return kFormats; }
+
+}  // namespace glyph
