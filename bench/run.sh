@@ -1,26 +1,95 @@
 #!/bin/sh
 # The whole-process benchmarks: sheet, scan and find of a 256 MiB file without
 # a font signature, against the floor program (read whole + one memchr pass),
-# find also against grep searching one signature, the peak memory of sheet and
-# find, scan of a 512 MiB file that is nothing but signatures (peak memory,
-# time to its first line), and the peak memory of every command on a 5 GiB
-# file with a font past 4 GiB; then the in-process benchmarks. Prints the
-# median of each and the ratios against the goals.
+# find also against grep searching one signature; find of four 256 MiB files
+# (random bytes, zeros, machine code, English text), each against the floor on
+# that file, and its peak memory on each; scan of a 512 MiB file that is
+# nothing but signatures (peak memory, time to its first line), and the peak
+# memory of every command on a 5 GiB file with a font past 4 GiB; then the
+# in-process benchmarks. Prints the median of each and the ratios against the
+# goals.
 #
 #   sh bench/run.sh [BUILD_FOLDER]     (default: build; built there first)
+#   RUNS=N          rounds of timing (default 9)
+#   ONLY=find       only the find rows: the four files, grep and peak memory
 set -eu
 cd "$(dirname "$0")/.."
 build=${1:-build}
 runs=${RUNS:-9}
-cmake --build "$build" -j2 --target glyphoscope-cli bench_floor bench_makeimage bench_inprocess >/dev/null
+only=${ONLY:-}
+case $only in
+    '' | find) ;;
+    *) echo "ONLY is find or unset" >&2 && exit 2 ;;
+esac
+targets="glyphoscope-cli bench_floor bench_makeimage"
+[ -n "$only" ] || targets="$targets bench_inprocess"
+# shellcheck disable=SC2086
+cmake --build "$build" -j2 --target $targets >/dev/null
 
 cli=$build/cli/glyphoscope-cli
 floor=$build/bench/bench_floor
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT INT TERM
-file=$work/nosignature.bin
-"$build/bench/bench_makeimage" "$file" 256
-size=$(stat -c %s "$file")
+size=$((256 << 20))
+inputs="random zeros code text"
+
+# Writes $work/NAME.bin: exactly $size bytes of what the command after NAME
+# prints, over again as often as it takes.
+fill() {
+    out=$work/$1.bin
+    shift
+    "$@" | head -c "$size" >"$out.once"
+    if [ ! -s "$out.once" ]; then
+        echo "nothing to make $out of" >&2
+        exit 1
+    fi
+    while cat "$out.once"; do :; done | head -c "$size" >"$out"
+    rm "$out.once"
+}
+
+# Regular files only: a link would repeat the file it names. A cat cut off by
+# the head of fill ends the list.
+cat_files() {
+    for path in "$@"; do
+        if [ -f "$path" ] && [ ! -L "$path" ]; then cat "$path" || return; fi
+    done
+}
+
+# English prose, the same on every run of this machine: the licenses, every
+# package's copyright file and its changelogs, gunzipped, each by name.
+english() {
+    cat_files /usr/share/common-licenses/* /usr/share/doc/*/copyright
+    for path in /usr/share/doc/*/changelog*.gz; do gzip -dc "$path" || return; done
+}
+
+# The benchmark inputs; names sorted bytewise, whatever the locale.
+make_inputs() (
+    export LC_ALL=C
+    "$build/bench/bench_makeimage" "$work/random.bin" 256
+    head -c "$size" /dev/zero >"$work/zeros.bin"
+    # Machine code: the system's shared libraries end to end, by name.
+    fill code cat_files /usr/lib/*-linux-gnu/*.so*
+    fill text english
+)
+make_inputs
+file=$work/random.bin
+
+# The command a name stands for: floor-INPUT and find-INPUT on $work/INPUT.bin,
+# the others on the random file. The floor looks for zero bytes in the random
+# file, as it always has, and elsewhere for 0xA7, one of the rarest bytes of
+# machine code and absent from zeros and nearly so from text: a pass that
+# stops seldom, as fast as the floor gets.
+run_named() {
+    case $1 in
+        floor-random) "$floor" "$file" 0 ;;
+        floor-*) "$floor" "$work/${1#floor-}.bin" 0xA7 ;;
+        find-*) "$cli" find "$work/${1#find-}.bin" ;;
+        show*) "$cli" sheet "$file" --kind "${1#show}" --output "$work/sheet.png" ;;
+        scan) "$cli" scan "$file" ;;
+        # The 8x8 kind's signature, as grep counts byte strings.
+        grep) grep -c -obUaP '\x00\x18\x3C\x18' "$file" ;;
+    esac
+}
 
 # Runs each named command once per round, rounds interleaved so that a slow
 # spell of the machine hits all of them alike; the times (microseconds) go to
@@ -28,22 +97,19 @@ size=$(stat -c %s "$file")
 time_rounds() {
     round=0
     while [ $round -lt "$runs" ]; do
-        for name in floor show6x6 show8x8 show8x16 show16x32 scan find grep; do
-            case $name in
-                floor) set -- "$floor" "$file" 0 ;;
-                show*) set -- "$cli" sheet "$file" --kind "${name#show}" --output "$work/sheet.png" ;;
-                scan) set -- "$cli" scan "$file" ;;
-                find) set -- "$cli" find "$file" ;;
-                # The 8x8 kind's signature, as grep counts byte strings.
-                grep) set -- grep -c -obUaP '\x00\x18\x3C\x18' "$file" ;;
-            esac
+        for name in "$@"; do
             start=$(date +%s%N)
-            "$@" >/dev/null 2>&1 || true
+            run_named "$name" >/dev/null 2>&1 || true
             end=$(date +%s%N)
             echo $(((end - start) / 1000)) >>"$work/$name.times"
         done
         round=$((round + 1))
     done
+}
+
+# Each input's floor and find, side by side in every round.
+find_names() {
+    for input in $inputs; do printf 'floor-%s find-%s ' "$input" "$input"; done
 }
 
 # The median of a command's times, in milliseconds.
@@ -54,12 +120,46 @@ median_ms() {
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 verdict() { awk -v r="$1" -v g="$2" 'BEGIN { print (r <= g) ? "met" : "MISSED" }'; }
 
-cat "$file" >/dev/null  # warm the page cache
-"$cli" sheet "$file" --kind 8x8 --output "$work/sheet.png" >/dev/null 2>&1 || true
+# The peak memory (KiB) of a command, and whether it is within 64 MiB.
+peak_kib() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }
+within_limit() { [ "$1" -le 65536 ] && echo met || echo MISSED; }
 
-time_rounds
-echo "256 MiB file, page cache warm, median of $runs runs"
-floor_ms=$(median_ms floor)
+# find on each input against the floor on it, against grep on the random
+# file, and its peak memory on each.
+find_rows() {
+    for input in $inputs; do
+        printf 'floor, %-7s               %s ms\n' "$input" "$(median_ms "floor-$input")"
+    done
+    for input in $inputs; do
+        ms=$(median_ms "find-$input")
+        r=$(ratio "$ms" "$(median_ms "floor-$input")")
+        printf 'find, %-7s                %s ms  = %s x floor (goal <= 2: %s)\n' "$input" "$ms" "$r" "$(verdict "$r" 2)"
+    done
+    find_ms=$(median_ms find-random)
+    grep_ms=$(median_ms grep)
+    r=$(ratio "$find_ms" "$grep_ms")
+    printf 'find / grep -c -obUaP        %s ms / %s ms = %s (goal <= 1: %s)\n' "$find_ms" "$grep_ms" "$r" "$(verdict "$r" 1)"
+    for input in $inputs; do
+        kib=$(peak_kib "$cli" find "$work/$input.bin")
+        printf 'peak memory of find, %-7s %s KiB, limit 64 MiB = 65536 KiB: %s\n' "$input" "$kib" "$(within_limit "$kib")"
+    done
+}
+
+for input in $inputs; do cat "$work/$input.bin" >/dev/null; done  # warm the page cache
+
+if [ "$only" = find ]; then
+    # shellcheck disable=SC2046
+    time_rounds $(find_names) grep
+    echo "256 MiB files, page cache warm, median of $runs runs"
+    find_rows
+    exit 0
+fi
+
+"$cli" sheet "$file" --kind 8x8 --output "$work/sheet.png" >/dev/null 2>&1 || true
+# shellcheck disable=SC2046
+time_rounds show6x6 show8x8 show8x16 show16x32 scan $(find_names) grep
+echo "256 MiB files, page cache warm, median of $runs runs"
+floor_ms=$(median_ms floor-random)
 echo "floor (read + memchr)        $floor_ms ms"
 fastest_show=999999
 for kind in 6x6 8x8 8x16 16x32; do
@@ -71,21 +171,13 @@ done
 scan_ms=$(median_ms scan)
 r=$(ratio "$scan_ms" "$fastest_show")
 printf 'scan (all four kinds)        %s ms  = %s x fastest show (goal <= 2: %s)\n' "$scan_ms" "$r" "$(verdict "$r" 2)"
-
-find_ms=$(median_ms find)
+find_ms=$(median_ms find-random)
 r=$(ratio "$find_ms" "$fastest_show")
 printf 'find                         %s ms  = %s x fastest show (goal <= 2: %s)\n' "$find_ms" "$r" "$(verdict "$r" 2)"
-grep_ms=$(median_ms grep)
-r=$(ratio "$find_ms" "$grep_ms")
-printf 'find / grep -c -obUaP        %s ms / %s ms = %s (goal <= 1: %s)\n' "$find_ms" "$grep_ms" "$r" "$(verdict "$r" 1)"
+find_rows
 
-find_kib=$(/usr/bin/time -f %M "$cli" find "$file" 2>&1 >/dev/null | tail -n 1)
-printf 'peak memory of find          %s KiB, limit 64 MiB = 65536 KiB: %s\n' "$find_kib" \
-    "$( [ "$find_kib" -le 65536 ] && echo met || echo MISSED )"
-
-peak_kib=$(/usr/bin/time -f %M "$cli" sheet "$file" --kind 8x8 --output "$work/sheet.png" 2>&1 >/dev/null | tail -n 1)
-printf 'peak memory of sheet         %s KiB, limit 64 MiB = 65536 KiB: %s\n' "$peak_kib" \
-    "$( [ "$peak_kib" -le 65536 ] && echo met || echo MISSED )"
+kib=$(peak_kib "$cli" sheet "$file" --kind 8x8 --output "$work/sheet.png")
+printf 'peak memory of sheet         %s KiB, limit 64 MiB = 65536 KiB: %s\n' "$kib" "$(within_limit "$kib")"
 
 # 512 MiB of back-to-back 8x8 signatures: 134 million matches, streamed.
 dense=$work/signatures.bin
@@ -95,10 +187,8 @@ while [ $doublings -lt 27 ]; do
     cat "$dense" "$dense" >"$dense.next" && mv "$dense.next" "$dense"
     doublings=$((doublings + 1))
 done
-dense_size=$(stat -c %s "$dense")
-peak_kib=$(/usr/bin/time -f %M "$cli" scan "$dense" 2>&1 >/dev/null | tail -n 1)
-printf 'peak memory of scan, 512 MiB of signatures   %s KiB, limit 64 MiB = 65536 KiB: %s\n' "$peak_kib" \
-    "$( [ "$peak_kib" -le 65536 ] && echo met || echo MISSED )"
+kib=$(peak_kib "$cli" scan "$dense")
+printf 'peak memory of scan, 512 MiB of signatures   %s KiB, limit 64 MiB = 65536 KiB: %s\n' "$kib" "$(within_limit "$kib")"
 start=$(date +%s%N)
 "$cli" scan "$dense" | head -c 1 >/dev/null
 end=$(date +%s%N)
@@ -114,9 +204,9 @@ for command in "scan $big" "sheet $big --kind 8x8 --output $work/big.png" \
     "extract $big --kind 8x8 --offset 100000001 --output $work/big.psf" \
     "text $big --kind 8x8 --offset 0x100000001 --chars A"; do
     # shellcheck disable=SC2086
-    peak_kib=$(/usr/bin/time -f %M "$cli" $command 2>&1 >/dev/null | tail -n 1)
+    kib=$(peak_kib "$cli" $command)
     printf 'peak memory of %-8s on 5 GiB               %s KiB, limit 64 MiB = 65536 KiB: %s\n' "${command%% *}" \
-        "$peak_kib" "$( [ "$peak_kib" -le 65536 ] && echo met || echo MISSED )"
+        "$kib" "$(within_limit "$kib")"
 done
 rm -f "$big"
 echo
