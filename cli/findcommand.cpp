@@ -54,17 +54,18 @@ int runFind(const Arguments& arguments, std::ostream& out, std::ostream& err) {
 
 void printOffsetHint(const ByteSource& source, const Layout& layout, std::ostream& err) {
     const FontKind* kind = tosKindOf(layout);
-    if (!kind) return;
-    const int kindIndex = fontKindIndex(*kind);
     std::vector<int64_t> offsets;
     try {
-        // The kind's lines are its shapes and the data of GEM headers: its
+        // The kind's lines are its shapes and the data of headers: its
         // signature is not there, and other kinds' lines would only be dropped.
-        const FindScope scope{1u << kindIndex, true, false};
+        FindScope scope;
+        scope.shapeKinds = kind ? 1u << fontKindIndex(*kind) : 0;
+        scope.glyphAfterGlyph = !kind;
+        scope.signatures = false;
         findFonts(
             source,
             [&](const FoundFont& found) {
-                if (found.kind == kindIndex) offsets.push_back(found.offset);
+                if (found.what == FoundWhat::Font && found.layout == layout) offsets.push_back(found.offset);
             },
             scope);
     } catch (const std::bad_alloc&) {

@@ -1,6 +1,6 @@
 #include "finder/findline.h"
 
-#include "font/fontkind.h"
+#include "font/kindname.h"
 
 namespace glyph {
 
@@ -29,8 +29,8 @@ std::string quotedName(const std::string& name) {
 }  // namespace
 
 std::string findLineText(const FoundFont& found) {
-    const bool gem = found.kind == kGemKind;
-    std::string line = gem ? std::string("gem") : std::string(kFontKinds[size_t(found.kind)].name);
+    const bool gem = found.what == FoundWhat::GemHeader;
+    std::string line = gem ? std::string("gem") : kindName(found.layout);
     line += ' ' + longOffsetHex(found.offset) + ' ' + methodName(found.method);
     if (gem && found.header) {
         const GemHeaderFields& f = found.header->fields;

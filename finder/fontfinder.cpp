@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "finder/glyphafterglyph.h"
 #include "finder/lineorder.h"
 #include "finder/prefilter.h"
 #include "finder/rombase.h"
@@ -35,7 +36,7 @@ constexpr int64_t kOrderLag = int64_t{64} << 10;
 
 struct Survivor {
     int64_t offset, end;
-    int kind;
+    Layout layout;
     ShapeEvidence evidence;
     bool decided = false;
 };
@@ -46,7 +47,7 @@ struct Survivor {
 // taller font loses the dots, dashes and marks at its top or bottom.
 bool plainlyBetter(const Survivor& a, const Survivor& b) {
     auto key = [](const Survivor& s) {
-        return std::tuple(s.evidence.score, s.evidence.coherentColumns, -kFontKinds[size_t(s.kind)].layout.height);
+        return std::tuple(s.evidence.score, s.evidence.coherentColumns, -s.layout.height);
     };
     return key(a) > key(b);
 }
@@ -55,6 +56,7 @@ class Search {
 public:
     Search(const ByteSource& source, const FoundFontSink& sink, const FindScope& scope)
         : source_(source), order_(sink), wanted_(scope.shapeKinds & 0xF) {
+        if (scope.glyphAfterGlyph) wanted_ |= kMayBeGlyphSpace;
         for (const FontKind& kind : kFontKinds) signatures_.push_back(GetSignatureBySize(kind.layout.height));
         if (scope.headers) wanted_ |= kMayBeGemHeader;
         if (scope.signatures)
@@ -74,14 +76,16 @@ public:
             }
             load(from, to);
             forEachCandidate(view_, viewSize_, size_t(pieceStart - bufferStart_), size_t(pieceEnd - bufferStart_),
-                             wanted_, [&](size_t i, CandidateMask mask) {
+                             wanted_, [&](size_t i, CandidateMask mask, uint32_t spaceCells) {
                                  const int64_t offset = bufferStart_ + int64_t(i);
                                  for (int k = 0; k < int(kFontKinds.size()); ++k)
                                      if ((mask & signatureAt(size_t(k))) && fontAfterSignature(k, offset))
-                                         order_.add({offset, k, FindMethod::Signature, std::nullopt});
+                                         order_.add(fontLine(offset, kFontKinds[size_t(k)].layout, FindMethod::Signature));
                                  if (mask & kMayBeGemHeader) tryHeader(offset);
                                  for (int k = 0; k < int(kFontKinds.size()); ++k)
                                      if (mask >> k & 1) tryShape(k, offset);
+                                 for (size_t c = 0; c < kGlyphAfterGlyphCells.size(); ++c)
+                                     if (spaceCells >> c & 1) tryGlyphAfterGlyph(kGlyphAfterGlyphCells[c], offset);
                              });
             decideSurvivors(pieceEnd);
             int64_t settled = pieceEnd;
@@ -141,23 +145,36 @@ private:
     // turn up by chance in any large file.
     bool fontAfterSignature(int k, int64_t offset) const {
         const FontKind& kind = kFontKinds[size_t(k)];
-        return fits(kind, offset) && looksLikeFontAfterSignature(kind, at(offset));
+        return fits(kind, offset) && looksLikeFontAfterSignature(kind.layout, at(offset));
     }
 
     void tryHeader(int64_t offset) {
         std::optional<GemFontHeader> header =
             findGemHeaderAt(source_, offset, std::span<const uint8_t, kGemHeaderBytes>(at(offset), kGemHeaderBytes), bases_);
         if (!header) return;
-        order_.add({offset, kGemKind, FindMethod::Header, header});
+        order_.add({offset, FoundWhat::GemHeader, {}, FindMethod::Header, header});
         if (header->kind && header->dataAt)
-            order_.add({*header->dataAt, int(header->kind - kFontKinds.data()), FindMethod::Header, header});
+            order_.add({*header->dataAt, FoundWhat::Font, header->kind->layout, FindMethod::Header, header});
+    }
+
+    static FoundFont fontLine(int64_t offset, const Layout& layout, FindMethod method) {
+        return {offset, FoundWhat::Font, layout, method, std::nullopt};
+    }
+
+    // A font stored glyph after glyph whose space glyph may be at `space`:
+    // a line when its look says so and no reading a few rows up or down
+    // says so better (finder/glyphafterglyph.h).
+    void tryGlyphAfterGlyph(const Cell& cell, int64_t space) {
+        const FileWindow window{view_, bufferStart_, bufferEnd()};
+        if (std::optional<GlyphAfterGlyphFont> font = judgeGlyphAfterGlyph(window, cell, space))
+            survivors_.push_back({font->offset, font->offset + font->layout.byteLength(), font->layout, font->evidence});
     }
 
     void tryShape(int k, int64_t offset) {
         const FontKind& kind = kFontKinds[size_t(k)];
-        std::optional<ShapeEvidence> evidence = judgeShape(kind, at(offset));
+        std::optional<ShapeEvidence> evidence = judgeShape(kind.layout, at(offset));
         if (!evidence || !holdsItsPlace(k, offset, *evidence, true)) return;
-        survivors_.push_back({offset, offset + int64_t(kind.layout.height) * kind.layout.bytesPerRow, k, *evidence});
+        survivors_.push_back({offset, offset + kind.layout.byteLength(), kind.layout, *evidence});
     }
 
     // Whether the reading at `offset` is the font rather than any reading a
@@ -174,7 +191,7 @@ private:
             const int64_t other = offset + int64_t(lines) * kind.layout.bytesPerRow;
             if (!fits(kind, other)) continue;
             if (signedFontAt(k, other)) return false;  // that reading is the one with a line
-            std::optional<ShapeEvidence> otherEvidence = judgeShape(kind, at(other));
+            std::optional<ShapeEvidence> otherEvidence = judgeShape(kind.layout, at(other));
             if (!otherEvidence || beats(k, offset, evidence, other, *otherEvidence)) continue;
             if (askNeighbours && claimedBeyond(k, other, lines < 0 ? -1 : 1, offset)) continue;
             return false;
@@ -188,7 +205,7 @@ private:
         const bool above = other < offset;
         const int lines = int((above ? offset - other : other - offset) / kind.layout.bytesPerRow);
         const ShiftVerdict verdict =
-            compareRowShift(kind, at(std::min(offset, other)), lines, above ? evidence : otherEvidence);
+            compareRowShift(kind.layout, at(std::min(offset, other)), lines, above ? evidence : otherEvidence);
         return verdict == (above ? ShiftVerdict::Lower : ShiftVerdict::Upper);
     }
 
@@ -203,7 +220,7 @@ private:
             if ((beyond > offset ? beyond - offset : offset - beyond) < length) continue;
             if (!fits(kind, beyond)) break;
             if (signedFontAt(k, beyond)) return true;
-            std::optional<ShapeEvidence> beyondEvidence = judgeShape(kind, at(beyond));
+            std::optional<ShapeEvidence> beyondEvidence = judgeShape(kind.layout, at(beyond));
             if (beyondEvidence && holdsItsPlace(k, beyond, *beyondEvidence, false)) return true;
         }
         return false;
@@ -223,7 +240,7 @@ private:
                 const bool overlaps = other.offset < s.end && s.offset < other.end;
                 return &other == &s || !overlaps || plainlyBetter(s, other);
             });
-            if (best) order_.add({s.offset, s.kind, FindMethod::Shape, std::nullopt});
+            if (best) order_.add(fontLine(s.offset, s.layout, FindMethod::Shape));
         }
         // A decided survivor is still needed while an undecided one overlaps it.
         while (!survivors_.empty() && survivors_.front().decided &&

@@ -1,6 +1,7 @@
 #pragma once
-// The search of one file for every font of the four kinds, whatever its
-// first bytes, and every GEM font header.
+// The search of one file for every font, whatever its first bytes: the
+// four TOS kinds, fonts stored glyph after glyph in the cells of PC, BIOS and
+// home computer fonts, and every GEM font header.
 //
 // The file is read in pieces that overlap by more than two fonts' height, so
 // memory stays small for a file of any size. Every offset gets the first
@@ -24,6 +25,7 @@ using FoundFontSink = std::function<void(const FoundFont&)>;
 // What a search looks for: everything, or less when only some lines matter.
 struct FindScope {
     unsigned shapeKinds = 0xF;  // bit k: kFontKinds[k] by its look
+    bool glyphAfterGlyph = true;  // fonts stored glyph after glyph, by their look
     bool headers = true;
     bool signatures = true;
 };

@@ -1,10 +1,14 @@
 #pragma once
-// One line of `find`: a font of a kind, or a GEM header, at an offset.
+// One line of `find`: a font of some layout, or a font file's header, at an
+// offset.
 
 #include <cstdint>
 #include <optional>
+#include <tuple>
 
 #include "finder/gemheader.h"
+#include "font/fontkind.h"
+#include "font/layout.h"
 
 namespace glyph {
 
@@ -12,18 +16,27 @@ namespace glyph {
 // other: a signature beats a header's pointer, which beats the look.
 enum class FindMethod { Signature, Header, Shape };
 
-// Kinds are indices into kFontKinds; GEM headers come after them.
-inline constexpr int kGemKind = 4;
+// What a line stands for: glyphs that can be shown, or a header.
+enum class FoundWhat : uint8_t { Font, GemHeader };
 
 struct FoundFont {
     int64_t offset;
-    int kind;  // 0..3, or kGemKind
+    FoundWhat what;
+    Layout layout;  // a font line's glyphs
     FindMethod method;
     std::optional<GemFontHeader> header;  // the header line's, and the header a data line comes from
 
-    // Files' lines go by offset, then kind.
+    // The order of lines at one offset: the TOS kinds, then other layouts
+    // by arrangement, cell and glyphs, then headers.
+    auto rank() const {
+        const FontKind* tos = what == FoundWhat::Font ? tosKindOf(layout) : nullptr;
+        const int tosIndex = tos ? fontKindIndex(*tos) : 4;
+        return std::tuple(int(what), tosIndex, int(layout.arrangement), layout.width, layout.height, layout.glyphCount,
+                          layout.firstCode, int(layout.bitOrder));
+    }
+    // Files' lines go by offset, then rank.
     bool operator<(const FoundFont& other) const {
-        return offset != other.offset ? offset < other.offset : kind < other.kind;
+        return offset != other.offset ? offset < other.offset : rank() < other.rank();
     }
 };
 

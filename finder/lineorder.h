@@ -18,8 +18,9 @@ public:
 
     // A signature or a header's line is always kept; a header's data line
     // and a signature at the same place make one line, the signature's. A
-    // shape line gives way to either when it is the same font: the same kind
-    // a whole number of scan lines away, less than a font's height.
+    // shape line gives way to either when it is the same font: the same
+    // arrangement and cell a whole number of rows away, less than a glyph's
+    // height, or within the named font.
     void add(const FoundFont& found);
 
     // Sends every line before `offset`; later lines must not come before it.
@@ -27,11 +28,11 @@ public:
     void flushAll() { flushBefore(INT64_MAX); }
 
 private:
-    bool sameFontAsNamed(const FoundFont& shape) const;
-    void dropShapesOfSameFont(const FoundFont& named);
+    using Key = std::pair<int64_t, decltype(std::declval<FoundFont>().rank())>;
+    static Key keyOf(const FoundFont& found) { return {found.offset, found.rank()}; }
 
     Emit emit_;
-    std::map<std::pair<int64_t, int>, FoundFont> waiting_;
+    std::map<Key, FoundFont> waiting_;
     int64_t sentBefore_ = 0;  // lines before this offset have gone out
 };
 

@@ -137,6 +137,13 @@ uint32_t kindLanes(const uint8_t* block, const FontKind& kind) {
     return laneBits(pass);
 }
 
+// Lanes whose offset starts the smallest searched glyph's worth of zeros.
+Lanes spaceLanes(const uint8_t* b) {
+    Lanes bytes = load(b);
+    for (int i = 1; i < glyphBytesOf(kGlyphAfterGlyphCells[0]); ++i) bytes |= load(b + i);
+    return bytes == 0;
+}
+
 }  // namespace
 
 CandidateMask candidateMaskAt(const uint8_t* data, size_t size, size_t at, CandidateMask wanted) {
@@ -169,6 +176,7 @@ bool quietAt(const uint8_t* b, CandidateMask wanted) {
     if (wanted & 6) any |= (load(b + 32) | load(b + 32 + 256)) == 0;
     if (wanted & 8) any |= (load(b + 64) | load(b + 65)) == 0;  // sixteen bits: one line is enough
     if (wanted & kMayBeGemHeader) any |= ((load(b + 37) | load(b + 39)) == 0) | ((load(b + 36) | load(b + 38)) == 0);
+    if (wanted & kMayBeGlyphSpace) any |= spaceLanes(b) != 0;
     for (size_t k = 0; k < 4; ++k) {
         if (!(wanted & signatureAt(k))) continue;
         const SignatureAnchor& a = signatureAnchors()[k];
@@ -196,10 +204,16 @@ __attribute__((target("avx2"))) size_t skipQuietAvx2(const uint8_t* data, size_t
 #define GLYPH_LOAD(p) _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))
 #define GLYPH_ZERO(v) _mm256_cmpeq_epi8((v), zero)
     const bool six = wanted & 1, eight = wanted & 6, sixteen = wanted & 8, headers = wanted & kMayBeGemHeader;
+    const bool spaces = wanted & kMayBeGlyphSpace;
     const bool signatures = (wanted & (signatureAt(0) | signatureAt(1) | signatureAt(2) | signatureAt(3))) != 0;
     const int at0 = anchors[0].at, at1 = anchors[1].at, at2 = anchors[2].at, at3 = anchors[3].at;
     // The tests of thirty-two offsets from b, as one vector of lanes. (With
     // signatures the search looks for all four.)
+    auto spaceZeros = [&](const uint8_t* p) __attribute__((target("avx2"), always_inline)) {
+        __m256i bytes = GLYPH_LOAD(p);
+        for (int i = 1; i < glyphBytesOf(kGlyphAfterGlyphCells[0]); ++i) bytes = _mm256_or_si256(bytes, GLYPH_LOAD(p + i));
+        return GLYPH_ZERO(bytes);
+    };
     auto pair = [&](const uint8_t* p, size_t k) __attribute__((target("avx2"), always_inline)) {
         return _mm256_and_si256(_mm256_cmpeq_epi8(GLYPH_LOAD(p), first[k]), _mm256_cmpeq_epi8(GLYPH_LOAD(p + 1), second[k]));
     };
@@ -216,6 +230,7 @@ __attribute__((target("avx2"))) size_t skipQuietAvx2(const uint8_t* data, size_t
         if (signatures)
             any = _mm256_or_si256(any, _mm256_or_si256(_mm256_or_si256(pair(b + at0, 0), pair(b + at1, 1)),
                                                        _mm256_or_si256(pair(b + at2, 2), pair(b + at3, 3))));
+        if (spaces) any = _mm256_or_si256(any, spaceZeros(b));
         return any;
     };
     // Blocks that pass, most often runs of zeros, are looked at again: a
@@ -250,6 +265,7 @@ __attribute__((target("avx2"))) size_t skipQuietAvx2(const uint8_t* data, size_t
                                                         _mm256_and_si256(ink(b, kind, kInkedA, inkRowsFrom(kind), rows),
                                                                          ink(b, kind, kInkedB, inkRowsFrom(kind), rows))));
         }
+        if (spaces) any = _mm256_or_si256(any, spaceZeros(b));
         if (headers) {
             const __m256i height = _mm256_xor_si256(GLYPH_ZERO(_mm256_or_si256(GLYPH_LOAD(b + 82), GLYPH_LOAD(b + 83))),
                                                     _mm256_set1_epi8(-1));
@@ -300,6 +316,7 @@ BlockMasks blockMasks(const uint8_t* block, CandidateMask wanted) {
         const SignatureAnchor& a = signatureAnchors()[k];
         m.signature |= laneBits((load(block + a.at) == a.first) & (load(block + a.at + 1) == a.second));
     }
+    if (wanted & kMayBeGlyphSpace) m.space = laneBits(spaceLanes(block));
     return m;
 }
 

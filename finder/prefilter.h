@@ -10,18 +10,22 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "finder/glyphspace.h"
+
 namespace glyph {
 
 // What may start at an offset: a font of kFontKinds[0..3] (bits 0..3), a
-// GEM header, or what does start there: a kind's signature, whole.
+// GEM header, the space glyph of a font stored glyph after glyph
+// (finder/glyphspace.h), or what does start there: a kind's signature, whole.
 inline constexpr unsigned kMayBeGemHeader = 1u << 4;
 constexpr unsigned signatureAt(size_t kind) { return 1u << (5 + kind); }
+inline constexpr unsigned kMayBeGlyphSpace = 1u << 9;
 using CandidateMask = unsigned;
-inline constexpr CandidateMask kEverything = (1u << 9) - 1;
+inline constexpr CandidateMask kEverything = (1u << 10) - 1;
 
 // The offsets `first` <= i < `last` of `data` (of `size` bytes) that pass
-// the first look for anything in `wanted`, each with its mask, to
-// `visit(i, mask)`. Kinds whose font would not fit in `size` bytes from i
+// the first look for anything in `wanted`, each with its mask and the cells
+// whose space glyph may start there, to `visit(i, mask, spaceCells)`. Kinds whose font would not fit in `size` bytes from i
 // are left out, as are headers and signatures.
 template <typename Visit>
 void forEachCandidate(const uint8_t* data, size_t size, size_t first, size_t last, CandidateMask wanted, Visit visit);
@@ -38,7 +42,8 @@ struct BlockMasks {
     uint32_t kind[4];
     uint32_t gem;
     uint32_t signature;  // any kind's
-    bool any() const { return (kind[0] | kind[1] | kind[2] | kind[3] | gem | signature) != 0; }
+    uint32_t space;      // a glyph's worth of zero bytes, for the space of some cell
+    bool any() const { return (kind[0] | kind[1] | kind[2] | kind[3] | gem | signature | space) != 0; }
 };
 BlockMasks blockMasks(const uint8_t* block, CandidateMask wanted);
 
@@ -63,11 +68,17 @@ void forEachCandidate(const uint8_t* data, size_t size, size_t first, size_t las
             if (m.signature >> lane & 1) mask |= signatureAt(0) | signatureAt(1) | signatureAt(2) | signatureAt(3);
             for (unsigned k = 0; k < 4; ++k) mask |= (m.kind[k] >> lane & 1) << k;
             if (mask) mask = candidateMaskAt(data, size, at + lane, mask & wanted);
-            if (mask) visit(at + lane, mask);
+            const uint32_t cells = (m.space >> lane & 1) ? spaceCellsAt(data, size, at + lane) : 0;
+            if (cells) mask |= kMayBeGlyphSpace;
+            if (mask) visit(at + lane, mask, cells);
         }
     }
-    for (; at < last; ++at)
-        if (CandidateMask mask = candidateMaskAt(data, size, at, wanted)) visit(at, mask);
+    for (; at < last; ++at) {
+        CandidateMask mask = candidateMaskAt(data, size, at, wanted);
+        const uint32_t cells = (wanted & kMayBeGlyphSpace) ? spaceCellsAt(data, size, at) : 0;
+        if (cells) mask |= kMayBeGlyphSpace;
+        if (mask) visit(at, mask, cells);
+    }
 }
 
 }  // namespace glyph

@@ -1,8 +1,7 @@
 #include "finder/rowshift.h"
 
+#include <algorithm>
 #include <cstring>
-
-#include "font/layout.h"
 
 namespace glyph {
 
@@ -19,45 +18,53 @@ struct EdgeLines {
     bool belong() const { return joined >= 2 && joined * 2 >= inked; }
 };
 
-EdgeLines edgeLines(const FontKind& kind, const uint8_t* font, int from, int to, int lines) {
+EdgeLines edgeLines(const Layout& layout, const uint8_t* font, int from, int to, int lines) {
+    // Stored glyph after glyph, the first glyph's lines above the font and
+    // the last one's below it are other bytes whichever reading is the font.
+    const bool glyphAfterGlyph = layout.arrangement == Arrangement::GlyphAfterGlyph;
+    const int skipped = from == 0 ? layout.firstCode : layout.firstCode + layout.glyphCount - 1;
     EdgeLines edge;
     for (int c = 0; c < 256; ++c)
         for (int r = from; r < to; ++r) {
-            const uint32_t row = glyphRow(kind.layout, font, c, r);
+            if (glyphAfterGlyph && c == skipped) continue;
+            const uint32_t row = characterRow(layout, font, c, r);
             if (!row) continue;
             ++edge.inked;
             uint32_t near = 0;
-            if (r > 0) near |= glyphRow(kind.layout, font, c, r - 1);
-            if (r + 1 < lines) near |= glyphRow(kind.layout, font, c, r + 1);
+            if (r > 0) near |= characterRow(layout, font, c, r - 1);
+            if (r + 1 < lines) near |= characterRow(layout, font, c, r + 1);
             if (row & (near | near << 1 | near >> 1)) ++edge.joined;
         }
     return edge;
 }
 
-bool inkOfAny(const FontKind& kind, const uint8_t* font, int from, int to, const char* characters) {
+bool inkOfAny(const Layout& layout, const uint8_t* font, int from, int to, const char* characters) {
     for (const char* c = characters; *c; ++c)
         for (int r = from; r < to; ++r)
-            if (glyphRow(kind.layout, font, static_cast<unsigned char>(*c), r)) return true;
+            if (characterRow(layout, font, static_cast<unsigned char>(*c), r)) return true;
     return false;
 }
 
 }  // namespace
 
-ShiftVerdict compareRowShift(const FontKind& kind, const uint8_t* upper, int lines, const ShapeEvidence& lowerEvidence) {
-    const int h = kind.layout.height;
+ShiftVerdict compareRowShift(const Layout& layout, const uint8_t* upper, int lines, const ShapeEvidence& lowerEvidence,
+                             bool closeCallsDecide) {
+    const int h = layout.height;
     // Lines counted from `upper`: 0..lines-1 only the upper reading has,
     // h..h+lines-1 only the lower one.
-    const bool topForeign = inkOfAny(kind, upper, 0, lines, kNeverAtTop);
+    const bool topForeign = inkOfAny(layout, upper, 0, lines, kNeverAtTop);
     // The lower reading's own baseline, in the upper's count.
     const int lowerBaseline = lowerEvidence.baseline + lines;
-    const bool bottomForeign = inkOfAny(kind, upper, std::max(h, lowerBaseline + 1), h + lines, kNeverBelowBaseline);
+    const bool bottomForeign = inkOfAny(layout, upper, std::max(h, lowerBaseline + 1), h + lines, kNeverBelowBaseline);
     if (topForeign != bottomForeign) return topForeign ? ShiftVerdict::Lower : ShiftVerdict::Upper;
 
-    const EdgeLines top = edgeLines(kind, upper, 0, lines, h + lines);
-    const EdgeLines bottom = edgeLines(kind, upper, h, h + lines, h + lines);
+    const EdgeLines top = edgeLines(layout, upper, 0, lines, h + lines);
+    const EdgeLines bottom = edgeLines(layout, upper, h, h + lines, h + lines);
     if (top.belong() != bottom.belong()) return top.belong() ? ShiftVerdict::Upper : ShiftVerdict::Lower;
-    if (top.belong() && top.joined != bottom.joined)
-        return top.joined > bottom.joined ? ShiftVerdict::Upper : ShiftVerdict::Lower;
+    if (top.belong() && top.joined != bottom.joined) {
+        const int more = std::max(top.joined, bottom.joined), fewer = std::min(top.joined, bottom.joined);
+        if (closeCallsDecide || more * 4 >= fewer * 5 + 4) return top.joined > bottom.joined ? ShiftVerdict::Upper : ShiftVerdict::Lower;
+    }
     return ShiftVerdict::Undecided;
 }
 

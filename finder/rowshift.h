@@ -6,19 +6,25 @@
 #include <cstdint>
 
 #include "finder/shapescore.h"
-#include "font/fontkind.h"
+#include "font/layout.h"
 
 namespace glyph {
 
 enum class ShiftVerdict { Upper, Lower, Undecided };
 
 // `upper` is the reading at the lower offset, `lower` the one `lines` scan
-// lines further on; both have kind.layout.height + lines lines of bytes from `upper`.
+// lines further on; both have layout.height + lines lines of bytes from `upper`.
 // Lines that carry ink where a font never has it (small letters on the top
 // line, capitals below the baseline) are foreign; otherwise the lines whose
 // ink mostly joins the glyphs' ink on the next line belong to the font (of
 // two such, the one joining more glyphs). When neither does, or both alike,
 // the look cannot tell.
-ShiftVerdict compareRowShift(const FontKind& kind, const uint8_t* upper, int lines, const ShapeEvidence& lowerEvidence);
+//
+// Glyphs stored one after another are read on into the next glyph: the
+// lower reading's extra lines are its neighbour's top lines, which join that
+// neighbour's ink as well as they join the glyph's. There a count of joins
+// decides only when it is plainly larger (`closeCallsDecide` false).
+ShiftVerdict compareRowShift(const Layout& layout, const uint8_t* upper, int lines, const ShapeEvidence& lowerEvidence,
+                             bool closeCallsDecide = true);
 
 }  // namespace glyph

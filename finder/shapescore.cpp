@@ -5,7 +5,6 @@
 #include <bit>
 #include <string_view>
 
-#include "font/layout.h"
 
 namespace glyph {
 
@@ -39,11 +38,11 @@ struct GlyphExtent {
 
 class Glyphs {
 public:
-    Glyphs(const FontKind& kind, const uint8_t* font) : kind_(kind) {
+    Glyphs(const Layout& layout, const uint8_t* font) : layout_(layout) {
         for (int c = 0; c < 256; ++c) {
             GlyphExtent& e = extents_[size_t(c)];
-            for (int r = 0; r < kind.layout.height; ++r) {
-                const uint32_t bits = glyphRow(kind.layout, font, c, r);
+            for (int r = 0; r < layout.height; ++r) {
+                const uint32_t bits = characterRow(layout, font, c, r);
                 rowBits_[size_t(c)][size_t(r)] = bits;
                 if (!bits) continue;
                 e.rows |= 1u << r;
@@ -58,10 +57,10 @@ public:
     const GlyphExtent& operator[](char c) const { return extents_[static_cast<unsigned char>(c)]; }
     const GlyphExtent& at(int c) const { return extents_[size_t(c)]; }
     uint32_t row(int c, int r) const { return rowBits_[size_t(c)][size_t(r)]; }
-    const FontKind& kind() const { return kind_; }
+    const Layout& layout() const { return layout_; }
 
 private:
-    const FontKind& kind_;
+    const Layout& layout_;
     std::array<GlyphExtent, 256> extents_{};
     std::array<std::array<uint32_t, 32>, 256> rowBits_{};
 };
@@ -91,7 +90,7 @@ bool sameRows(const Glyphs& g, char a, char b, int from, int to) {
 int distinctPrintables(const Glyphs& g) {
     std::array<std::array<uint32_t, 32>, kPrintables> shapes;
     for (int c = kFirstPrintable; c <= kLastPrintable; ++c)
-        for (int r = 0; r < 32; ++r) shapes[size_t(c - kFirstPrintable)][size_t(r)] = r < g.kind().layout.height ? g.row(c, r) : 0;
+        for (int r = 0; r < 32; ++r) shapes[size_t(c - kFirstPrintable)][size_t(r)] = r < g.layout().height ? g.row(c, r) : 0;
     std::sort(shapes.begin(), shapes.end());
     return int(std::unique(shapes.begin(), shapes.end()) - shapes.begin());
 }
@@ -101,20 +100,20 @@ int distinctPrintables(const Glyphs& g) {
 const char* const kNeverAtTop = "acemnorsuvwxz.,-_";
 const char* const kNeverBelowBaseline = "ABCDEFGHIKLMNOPRSTUVWXYZ0123456789acemnorsuvwxz-'\"`^=+";
 
-bool hasBlankSpaceAndInkedPrintables(const FontKind& kind, const uint8_t* font) {
-    for (int r = 0; r < kind.layout.height; ++r)
-        if (glyphRow(kind.layout, font, kSpace, r)) return false;
+bool hasBlankSpaceAndInkedPrintables(const Layout& layout, const uint8_t* font) {
+    for (int r = 0; r < layout.height; ++r)
+        if (characterRow(layout, font, kSpace, r)) return false;
     for (int c = kFirstPrintable; c <= kLastPrintable; ++c) {
         int r = 0;
-        while (r < kind.layout.height && !glyphRow(kind.layout, font, c, r)) ++r;
-        if (r == kind.layout.height) return false;
+        while (r < layout.height && !characterRow(layout, font, c, r)) ++r;
+        if (r == layout.height) return false;
     }
     return true;
 }
 
-bool looksLikeFontAfterSignature(const FontKind& kind, const uint8_t* font) {
-    if (!hasBlankSpaceAndInkedPrintables(kind, font)) return false;
-    const Glyphs g(kind, font);
+bool looksLikeFontAfterSignature(const Layout& layout, const uint8_t* font) {
+    if (!hasBlankSpaceAndInkedPrintables(layout, font)) return false;
+    const Glyphs g(layout, font);
     if (distinctPrintables(g) < 80) return false;
     const std::pair<int, int> capBottoms = modeOf(g, kCapitals, [](const GlyphExtent& e) { return e.bottom; });
     const int baseline = capBottoms.first;
@@ -122,10 +121,10 @@ bool looksLikeFontAfterSignature(const FontKind& kind, const uint8_t* font) {
            countOf(g, kDigits, [baseline](const GlyphExtent& e) { return e.bottom == baseline; }) >= 6;
 }
 
-std::optional<ShapeEvidence> judgeShape(const FontKind& kind, const uint8_t* font) {
-    if (!hasBlankSpaceAndInkedPrintables(kind, font)) return std::nullopt;
-    const Glyphs g(kind, font);
-    const int h = kind.layout.height;
+std::optional<ShapeEvidence> judgeShape(const Layout& layout, const uint8_t* font) {
+    if (!hasBlankSpaceAndInkedPrintables(layout, font)) return std::nullopt;
+    const Glyphs g(layout, font);
+    const int h = layout.height;
 
     // Capitals: one top row, one baseline (J and Q may reach below).
     // (Plain names rather than structured bindings: lambdas below capture them.)

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "font/fontkind.h"
+#include "font/layout.h"
 
 namespace glyph {
 
@@ -24,16 +24,24 @@ struct ShapeEvidence {
     int coherentColumns;  // letters and digits whose ink columns touch each other
 };
 
-// The bytes from `font` on (kind.layout.height * kind.layout.bytesPerRow of them) read in
-// `kind`'s layout: their evidence when they look like a font, else nothing.
-std::optional<ShapeEvidence> judgeShape(const FontKind& kind, const uint8_t* font);
+// Row `row` of the glyph of character `code` (the glyphs' codes: firstCode
+// on) of the font at `font`: blank for a code the font has no glyph of.
+inline uint32_t characterRow(const Layout& layout, const uint8_t* font, int32_t code, int32_t row) {
+    const int32_t glyph = code - layout.firstCode;
+    return glyph >= 0 && glyph < layout.glyphCount ? glyphRow(layout, font, glyph, row) : 0;
+}
+
+// The font at `font` (layout.byteLength() bytes) read in `layout`: its
+// evidence when it looks like a font, else nothing. Characters are looked
+// for by their ASCII codes, which every searched layout keeps.
+std::optional<ShapeEvidence> judgeShape(const Layout& layout, const uint8_t* font);
 
 // The plainest signs of a font, for bytes that start with a kind's
 // signature, which is strong evidence already but can occur in any file:
 // a blank space, every printable character drawn and nearly all of them
 // different, capitals and digits on one baseline. Characters 0..31 may be
 // anything.
-bool looksLikeFontAfterSignature(const FontKind& kind, const uint8_t* font);
+bool looksLikeFontAfterSignature(const Layout& layout, const uint8_t* font);
 
 // Which scan lines never carry ink of which characters: a font's top line
 // none of the small letters, dots and dashes; the lines below its baseline
@@ -44,6 +52,6 @@ extern const char* const kNeverBelowBaseline;
 
 // The quick part of judgeShape: a blank space and every printable character
 // drawn. Most offsets of most files fail here.
-bool hasBlankSpaceAndInkedPrintables(const FontKind& kind, const uint8_t* font);
+bool hasBlankSpaceAndInkedPrintables(const Layout& layout, const uint8_t* font);
 
 }  // namespace glyph

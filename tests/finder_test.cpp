@@ -51,7 +51,10 @@ public:
         return *this;
     }
     Image& font(const Bytes& font, const FontKind& kind, const char* method = "shape") {
-        expect(std::string(kind.name) + " " + longOffsetHex(int64_t(bytes_.size())) + " " + method);
+        return this->font(font, std::string(kind.name), method);
+    }
+    Image& font(const Bytes& font, const std::string& kind, const char* method = "shape") {
+        expect(kind + " " + longOffsetHex(int64_t(bytes_.size())) + " " + method);
         return add(font);
     }
     Image& expect(const std::string& line) {
@@ -146,12 +149,12 @@ TEST(FindPlanted, EveryFontAtItsOffsetAndNothingElse) {
          [&] { return Image().font(fixed16, k8x16).add(m68kCode(0x1001)).font(fixed6, k6x6); }},
         {"8x8 with zeros on both sides (its top and bottom lines have ink)",
          [&] { return Image().add(Bytes(0x3001)).font(vga8, k8x8).add(Bytes(0x3000)); }},
-        {"fonts stored glyph after glyph",
+        {"fonts stored glyph after glyph: without blocks to pin their rows, only where their glyphs do",
          [&] {
              return Image()
                  .add(m68kCode(0x301))
-                 .add(testsupport::glyphAfterGlyph(vga16, k8x16))
-                 .add(testsupport::glyphAfterGlyph(vga8, k8x8))
+                 .add(testsupport::glyphAfterGlyph(vga16, k8x16))  // blank top and bottom rows
+                 .font(testsupport::glyphAfterGlyph(vga8, k8x8), "8x8-glyphs")
                  .add(testsupport::glyphAfterGlyph(terminus32, k16x32))
                  .add(englishText(1000));
          }},
@@ -295,6 +298,38 @@ TEST(FindSignatures, EveryFontAfterItsSignatureAndNoChanceMatch) {
     EXPECT_EQ(findLines(cut), Lines{});
 }
 
+// PC fonts stored glyph after glyph in code page 437, whose block glyphs
+// pin their rows: one line each at its first byte, the number of glyphs it
+// has, never a reading of a few rows off, of the top of a taller cell or of
+// half the glyphs.
+TEST(FindGlyphAfterGlyph, PcFontsAtTheirOffsetsOnceEach) {
+    const Bytes vga8 = shipped("vga8.cp437"), vga14 = shipped("vga14.cp437"), vga16 = shipped("vga16.cp437"),
+                terminus32 = shipped("terminus32.cp437");
+    const Bytes vga8Lower(vga8.begin(), vga8.begin() + 128 * 8);
+    const std::vector<PlantedCase> cases = {
+        {"a VGA BIOS: 8x14, 8x8 and 8x16 back to back in code",
+         [&] {
+             return Image()
+                 .add(m68kCode(0x4001))
+                 .font(vga14, "8x14-glyphs")
+                 .font(vga8, "8x8-glyphs")
+                 .font(vga16, "8x16-glyphs")
+                 .add(m68kCode(0x777, 2));
+         }},
+        {"16x32 in text", [&] { return Image().add(englishText(0x3001)).font(terminus32, "16x32-glyphs").add(englishText(999, 2)); }},
+        {"at the file's first and last bytes", [&] { return Image().font(vga16, "8x16-glyphs").add(noiseBytes(0x1001)).font(vga8, "8x8-glyphs"); }},
+        {"the lower 128 glyphs, code after them",
+         [&] { return Image().add(noiseBytes(0x2003)).font(vga8Lower, "8x8-glyphs-128").add(m68kCode(0x1000, 3)); }},
+        {"a 16-pixel font in odd bytes", [&] { return Image().add(m68kCode(0x1001)).font(terminus32, "16x32-glyphs").add(m68kCode(0x300)); }},
+        {"among zeros", [&] { return Image().add(Bytes(0x2001)).font(vga14, "8x14-glyphs").add(Bytes(0x2000)); }},
+    };
+    for (const PlantedCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Image image = c.build();
+        EXPECT_EQ(findLines(image.bytes()), image.expected());
+    }
+}
+
 TEST(FindPlanted, BytesThatAreNoFontGiveNoLine) {
     const Bytes code = m68kCode(1 << 18);
     const std::vector<std::pair<const char*, Bytes>> cases = {
@@ -308,16 +343,6 @@ TEST(FindPlanted, BytesThatAreNoFontGiveNoLine) {
              Bytes text = englishText(1 << 16), wide;
              for (uint8_t c : text) wide.push_back(c), wide.push_back(0);
              return wide;
-         }()},
-        {"PSF fonts", [] {
-             Bytes all;
-             for (const char* name : {"vga8.8x8", "vga16.8x16", "fixed16.8x16", "terminus32.16x32"}) {
-                 const Bytes font = shipped(name);
-                 const FontKind& kind = *fontKindByHeight(int32_t(font.size() / 256 / (name[0] == 't' ? 2 : 1)));
-                 const Bytes stored = testsupport::glyphAfterGlyph(font, kind);
-                 all.insert(all.end(), stored.begin(), stored.end());
-             }
-             return all;
          }()},
         {"shorter than any font", noiseBytes(1000)},
     };
@@ -427,12 +452,15 @@ TEST(FirstLook, VectorsPassOverNothingTheOffsetByOffsetLookTakes) {
     add(m68kCode(0x20000, 6));
     add(shipped("vga16.8x16"));
     add(Bytes(0x5000));
-    std::vector<std::pair<size_t, CandidateMask>> offsetByOffset, vectors;
-    for (size_t at = 0; at < bytes.size(); ++at)
-        if (CandidateMask mask = candidateMaskAt(bytes.data(), bytes.size(), at, kEverything))
-            offsetByOffset.push_back({at, mask});
+    std::vector<std::tuple<size_t, CandidateMask, uint32_t>> offsetByOffset, vectors;
+    for (size_t at = 0; at < bytes.size(); ++at) {
+        CandidateMask mask = candidateMaskAt(bytes.data(), bytes.size(), at, kEverything);
+        const uint32_t cells = spaceCellsAt(bytes.data(), bytes.size(), at);
+        if (cells) mask |= kMayBeGlyphSpace;
+        if (mask) offsetByOffset.push_back({at, mask, cells});
+    }
     forEachCandidate(bytes.data(), bytes.size(), 0, bytes.size(), kEverything,
-                     [&](size_t at, CandidateMask mask) { vectors.push_back({at, mask}); });
+                     [&](size_t at, CandidateMask mask, uint32_t cells) { vectors.push_back({at, mask, cells}); });
     ASSERT_GT(offsetByOffset.size(), 100u);
     EXPECT_EQ(vectors, offsetByOffset);
 }

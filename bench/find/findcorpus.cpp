@@ -156,14 +156,14 @@ int measure(const std::vector<std::string>& fontPaths, const std::vector<std::st
             std::vector<FoundFont> before = findIn(without);
             bool hit = false;
             for (const FoundFont& f : findIn(image)) {
-                if (f.offset == int64_t(cut) && f.kind == font.kind && f.method == FindMethod::Shape) {
+                if (f.offset == int64_t(cut) && f.what == FoundWhat::Font && f.layout == kFontKinds[size_t(font.kind)].layout && f.method == FindMethod::Shape) {
                     hit = true;
                     continue;
                 }
                 if (f.method == FindMethod::Signature) continue;
                 const bool alreadyThere = std::any_of(before.begin(), before.end(), [&](const FoundFont& b) {
                     const int64_t moved = b.offset >= int64_t(cut) ? b.offset + int64_t(font.font.size()) : b.offset;
-                    return moved == f.offset && b.kind == f.kind;
+                    return moved == f.offset && b.rank() == f.rank();
                 });
                 if (alreadyThere) continue;
                 ++falseLines;
