@@ -125,7 +125,12 @@ verdict() { awk -v r="$1" -v g="$2" 'BEGIN { print (r <= g) ? "met" : "MISSED" }
 
 # The peak memory (KiB) of a command, and whether it is within 64 MiB.
 peak_kib() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }
-within_limit() { [ "$1" -le 65536 ] && echo met || echo MISSED; }
+within_limit() {
+    case $1 in
+        '' | *[!0-9]*) echo "MISSED (no figure: the command was stopped)" ;;
+        *) [ "$1" -le 65536 ] && echo met || echo MISSED ;;
+    esac
+}
 
 # find on each input against the floor on it, against grep on the random
 # file, and its peak memory on each.
