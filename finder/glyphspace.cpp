@@ -1,14 +1,17 @@
 #include "finder/glyphspace.h"
 
+#include <algorithm>
+
 namespace glyph {
 
 namespace {
 
-bool inkInRows(const uint8_t* glyph, const Cell& cell) {
+bool inkOnEveryRow(const uint8_t* glyph, const Cell& cell) {
     const int32_t bytesPerRow = (cell.width + 7) / 8;
-    for (int32_t i = firstInkedRow(cell) * bytesPerRow; i < (lastInkedRow(cell) + 1) * bytesPerRow; ++i)
-        if (glyph[i]) return true;
-    return false;
+    for (int32_t r = firstInkedRow(cell); r <= lastInkedRow(cell); ++r)
+        if (std::all_of(glyph + r * bytesPerRow, glyph + (r + 1) * bytesPerRow, [](uint8_t byte) { return byte == 0; }))
+            return false;
+    return true;
 }
 
 }  // namespace
@@ -23,8 +26,10 @@ uint32_t spaceCellsAt(const uint8_t* data, size_t size, size_t at) {
         const Cell& cell = kGlyphAfterGlyphCells[i];
         const size_t glyphBytes = size_t(glyphBytesOf(cell));
         if (zeros < glyphBytes || kGlyphsFromSpace * glyphBytes > size - at) continue;
-        if (inkInRows(data + at + kDigitZeroFromSpace * glyphBytes, cell) &&
-            inkInRows(data + at + kCapitalHFromSpace * glyphBytes, cell))
+        const uint8_t* fullStop = data + at + kFullStopFromSpace * glyphBytes;
+        if (std::any_of(fullStop, fullStop + blankFullStopBytes(cell), [](uint8_t byte) { return byte != 0; })) continue;
+        if (inkOnEveryRow(data + at + kDigitZeroFromSpace * glyphBytes, cell) &&
+            inkOnEveryRow(data + at + kCapitalHFromSpace * glyphBytes, cell))
             cells |= 1u << i;
     }
     return cells;

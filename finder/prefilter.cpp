@@ -1,6 +1,7 @@
 #include "finder/prefilter.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -247,6 +248,33 @@ __attribute__((target("avx2"))) size_t skipQuietAvx2(const uint8_t* data, size_t
                 bits = _mm256_or_si256(bits, _mm256_and_si256(GLYPH_LOAD(b + r * kind.layout.bytesPerRow + g.first + k), mask));
         return _mm256_xor_si256(GLYPH_ZERO(bits), _mm256_set1_epi8(-1));
     };
+    // Whether any of `bytes` bytes from each lane's offset is not zero.
+    auto anyInk = [&](const uint8_t* p, int bytes) __attribute__((target("avx2"), always_inline)) {
+        __m256i bits = GLYPH_LOAD(p);
+        for (int i = 1; i < bytes; ++i) bits = _mm256_or_si256(bits, GLYPH_LOAD(p + i));
+        return _mm256_xor_si256(GLYPH_ZERO(bits), _mm256_set1_epi8(-1));
+    };
+    // spaceCellsAt's look, for every cell at once: the zeros of the space
+    // are counted on from the smallest cell's to the largest, as far as
+    // some lane still has them.
+    auto spaceCellLanes = [&](const uint8_t* b) __attribute__((target("avx2"), always_inline)) {
+        __m256i bytes = zero, pass = zero;
+        int counted = 0;
+        for (const Cell& cell : kGlyphAfterGlyphCells) {
+            const int glyphBytes = glyphBytesOf(cell), rowBytes = (cell.width + 7) / 8;
+            for (; counted < glyphBytes; ++counted) bytes = _mm256_or_si256(bytes, GLYPH_LOAD(b + counted));
+            __m256i lanes = GLYPH_ZERO(bytes);
+            if (_mm256_testz_si256(lanes, lanes)) break;
+            const uint8_t* fullStop = b + kFullStopFromSpace * glyphBytes;
+            lanes = _mm256_andnot_si256(anyInk(fullStop, blankFullStopBytes(cell)), lanes);
+            for (int r = firstInkedRow(cell); r <= lastInkedRow(cell) && !_mm256_testz_si256(lanes, lanes); ++r) {
+                lanes = _mm256_and_si256(lanes, anyInk(b + kDigitZeroFromSpace * glyphBytes + r * rowBytes, rowBytes));
+                lanes = _mm256_and_si256(lanes, anyInk(b + kCapitalHFromSpace * glyphBytes + r * rowBytes, rowBytes));
+            }
+            pass = _mm256_or_si256(pass, lanes);
+        }
+        return pass;
+    };
     auto closer = [&](const uint8_t* b) __attribute__((target("avx2"), always_inline)) {
         __m256i any = signatures ? _mm256_or_si256(_mm256_or_si256(pair(b + at0, 0), pair(b + at1, 1)),
                                                    _mm256_or_si256(pair(b + at2, 2), pair(b + at3, 3)))
@@ -265,7 +293,7 @@ __attribute__((target("avx2"))) size_t skipQuietAvx2(const uint8_t* data, size_t
                                                         _mm256_and_si256(ink(b, kind, kInkedA, inkRowsFrom(kind), rows),
                                                                          ink(b, kind, kInkedB, inkRowsFrom(kind), rows))));
         }
-        if (spaces) any = _mm256_or_si256(any, spaceZeros(b));
+        if (spaces) any = _mm256_or_si256(any, spaceCellLanes(b));
         if (headers) {
             const __m256i height = _mm256_xor_si256(GLYPH_ZERO(_mm256_or_si256(GLYPH_LOAD(b + 82), GLYPH_LOAD(b + 83))),
                                                     _mm256_set1_epi8(-1));
@@ -276,6 +304,20 @@ __attribute__((target("avx2"))) size_t skipQuietAvx2(const uint8_t* data, size_t
         }
         return any;
     };
+    // Everything looked for needs a byte that is not zero within
+    // kBlockReach of its offset: in a longer run of zeros nothing starts.
+    size_t inkAt = at;  // the first byte from here on that is not zero, or limit + kBlockReach
+    auto nextInk = [&](size_t from) __attribute__((target("avx2"), always_inline)) {
+        const size_t end = limit - 32 + kBlockReach;
+        for (; from + 32 <= end; from += 32) {
+            const __m256i bytes = GLYPH_LOAD(data + from);
+            const uint32_t zeros = uint32_t(_mm256_movemask_epi8(GLYPH_ZERO(bytes)));
+            if (zeros != 0xFFFFFFFFu) return from + size_t(std::countr_one(zeros));
+        }
+        for (; from < end; ++from)
+            if (data[from]) return from;
+        return end;
+    };
     for (;;) {
         // Two blocks a round: one branch for sixty-four offsets.
         for (; at + 32 < limit; at += 64) {
@@ -283,6 +325,12 @@ __attribute__((target("avx2"))) size_t skipQuietAvx2(const uint8_t* data, size_t
             if (!_mm256_testz_si256(any, any)) break;
         }
         if (at >= limit) return at;
+        if (inkAt < at) inkAt = nextInk(at);
+        if (inkAt >= at + 64 + kBlockReach) {
+            // Whole rounds, so that the blocks keep their places.
+            at += (inkAt - kBlockReach - at) / 64 * 64;
+            continue;
+        }
         for (const size_t end = std::min(limit, at + 64); at < end; at += 32) {
             const __m256i any = test(data + at);
             if (_mm256_testz_si256(any, any)) continue;
