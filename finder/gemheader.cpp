@@ -176,9 +176,12 @@ std::optional<GemFontHeader> findGemHeaderAt(const ByteSource& source, int64_t a
 }
 
 bool mayBeGemHeader(const uint8_t* h) {
-    const bool intel = h[37] == 0 && h[39] == 0 && h[83] < 3 && (h[82] | h[83]) != 0;
-    const bool motorola = h[36] == 0 && h[38] == 0 && h[82] < 3 && (h[82] | h[83]) != 0;
-    return intel || motorola;
+    // Then, in either order: characters rising, a point size, a form width
+    // and a widest character (readGemHeaderFields checks their ranges).
+    const bool some = (h[82] | h[83]) != 0 && (h[2] | h[3]) != 0 && (h[80] | h[81]) != 0 && (h[50] | h[51]) != 0;
+    const bool intel = h[37] == 0 && h[39] == 0 && h[83] < 3 && h[36] < h[38] && h[3] < 4;
+    const bool motorola = h[36] == 0 && h[38] == 0 && h[82] < 3 && h[37] < h[39] && h[2] < 4;
+    return some && (intel || motorola);
 }
 
 }  // namespace glyph

@@ -145,6 +145,32 @@ Lanes spaceLanes(const uint8_t* b) {
     return bytes == 0;
 }
 
+Lanes anyInk(const uint8_t* p, int bytes) {
+    Lanes bits = load(p);
+    for (int i = 1; i < bytes; ++i) bits |= load(p + i);
+    return bits != 0;
+}
+
+// spaceCellsAt's look for sixteen offsets and every cell at once, but for
+// the file's end: the zeros of the space are counted on from the smallest
+// cell's to the largest, as far as some lane still has them.
+Lanes spaceCellLanes(const uint8_t* b) {
+    Lanes bytes = {}, pass = {};
+    int counted = 0;
+    for (const Cell& cell : kGlyphAfterGlyphCells) {
+        const int glyphBytes = glyphBytesOf(cell), rowBytes = (cell.width + 7) / 8;
+        for (; counted < glyphBytes; ++counted) bytes |= load(b + counted);
+        Lanes lanes = bytes == 0;
+        if (!anyLane(lanes)) break;
+        lanes &= ~anyInk(b + kFullStopFromSpace * glyphBytes, blankFullStopBytes(cell));
+        for (int r = firstInkedRow(cell); r <= lastInkedRow(cell) && anyLane(lanes); ++r)
+            lanes &= anyInk(b + kDigitZeroFromSpace * glyphBytes + r * rowBytes, rowBytes) &
+                     anyInk(b + kCapitalHFromSpace * glyphBytes + r * rowBytes, rowBytes);
+        pass |= lanes;
+    }
+    return pass;
+}
+
 }  // namespace
 
 CandidateMask candidateMaskAt(const uint8_t* data, size_t size, size_t at, CandidateMask wanted) {
@@ -364,7 +390,7 @@ BlockMasks blockMasks(const uint8_t* block, CandidateMask wanted) {
         const SignatureAnchor& a = signatureAnchors()[k];
         m.signature |= laneBits((load(block + a.at) == a.first) & (load(block + a.at + 1) == a.second));
     }
-    if (wanted & kMayBeGlyphSpace) m.space = laneBits(spaceLanes(block));
+    if (wanted & kMayBeGlyphSpace) m.space = laneBits(spaceCellLanes(block));
     return m;
 }
 
