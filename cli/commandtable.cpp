@@ -63,9 +63,13 @@ constexpr CommandInfo kCommands[] = {
      "           each headed by its code in hexadecimal and its character.\n",
      false, runText},
     {Command::Find, "find", "find FILE...",
-     "  find     List every font of the four kinds in each FILE, signature or not,\n"
-     "           and every GEM font header: KIND OFFSET METHOD [DETAILS], ordered by\n"
-     "           offset, then kind, each line as soon as it is found. METHOD is\n"
+     "  find     List every font in each FILE, signature or not, and every GEM font\n"
+     "           header: KIND OFFSET METHOD [DETAILS], ordered by offset, then kind,\n"
+     "           each line as soon as it is found. The fonts are the four TOS kinds\n"
+     "           and fonts stored glyph after glyph in cells 8 wide and 6 to 16 high\n"
+     "           or 16 wide and 12 to 32 high, 256 or 128 glyphs in code page order or\n"
+     "           96 from the space (8x16-glyphs, 8x8-glyphs-128, 8x8-glyphs-96@32);\n"
+     "           KIND is what --kind takes to show the font. METHOD is\n"
      "           signature (and the bytes look like a font), shape (found by its\n"
      "           look) or header. A gem line adds the face name, point size, cell, first\n"
      "           and last character and where the glyph data starts (data ? when\n"
@@ -121,7 +125,9 @@ constexpr OptionInfo kOptions[] = {
 
 constexpr std::string_view kProgram = "glyphoscope-cli";
 
-constexpr std::string_view kHelpIntroduction = "Finds and draws the system fonts inside Atari TOS files.\n\n";
+constexpr std::string_view kHelpIntroduction =
+    "Finds and draws the bitmap fonts inside files: the Atari TOS system fonts, PC BIOS\n"
+    "and console fonts.\n\n";
 
 constexpr std::string_view kHelpClosing =
     "Options of every command:\n"
