@@ -6,12 +6,8 @@ namespace glyph {
 
 namespace {
 
-bool inkOnEveryRow(const uint8_t* glyph, const Cell& cell) {
-    const int32_t bytesPerRow = (cell.width + 7) / 8;
-    for (int32_t r = firstInkedRow(cell); r <= lastInkedRow(cell); ++r)
-        if (std::all_of(glyph + r * bytesPerRow, glyph + (r + 1) * bytesPerRow, [](uint8_t byte) { return byte == 0; }))
-            return false;
-    return true;
+bool allZero(const uint8_t* bytes, size_t count) {
+    return std::all_of(bytes, bytes + count, [](uint8_t byte) { return byte == 0; });
 }
 
 }  // namespace
@@ -24,13 +20,16 @@ uint32_t spaceCellsAt(const uint8_t* data, size_t size, size_t at) {
     uint32_t cells = 0;
     for (size_t i = 0; i < kGlyphAfterGlyphCells.size(); ++i) {
         const Cell& cell = kGlyphAfterGlyphCells[i];
-        const size_t glyphBytes = size_t(glyphBytesOf(cell));
+        const size_t glyphBytes = size_t(glyphBytesOf(cell)), rowBytes = size_t(cell.width + 7) / 8;
         if (zeros < glyphBytes || kGlyphsFromSpace * glyphBytes > size - at) continue;
-        const uint8_t* fullStop = data + at + kFullStopFromSpace * glyphBytes;
-        if (std::any_of(fullStop, fullStop + blankFullStopBytes(cell), [](uint8_t byte) { return byte != 0; })) continue;
-        if (inkOnEveryRow(data + at + kDigitZeroFromSpace * glyphBytes, cell) &&
-            inkOnEveryRow(data + at + kCapitalHFromSpace * glyphBytes, cell))
-            cells |= 1u << i;
+        const uint8_t* space = data + at;
+        if (!allZero(space + bytesFromSpace(cell, kFirstLookComma), upperHalfRows(cell.height) * rowBytes)) continue;
+        const RowSpan rows = middleRows(cell.height);
+        bool inked = true;
+        for (int letter : kInkedOnMiddleRows)
+            for (int r = rows.first; r <= rows.last && inked; ++r)
+                inked = !allZero(space + bytesFromSpace(cell, letter) + size_t(r) * rowBytes, rowBytes);
+        if (inked) cells |= 1u << i;
     }
     return cells;
 }

@@ -9,6 +9,7 @@
 #include <immintrin.h>
 #endif
 
+#include "finder/firstlook.h"
 #include "finder/gemheader.h"
 #include "font/layout.h"
 #include "font/fontkind.h"
@@ -18,27 +19,22 @@ namespace glyph {
 
 namespace {
 
-constexpr int kSpace = 32;
-// Two letters every font draws in its upper half, on even codes like the
-// space so that bytes alternating with zeros (UTF-16 text) cannot pass, and
-// on multiples of 4 so that their 6x6 glyphs start a byte as the space does.
-constexpr int kInkedA = '0', kInkedB = 'H';
+constexpr int kSpace = kFirstLookSpace;
 constexpr int kLookedAtRows = 8;
 
-// The scan lines the first look reads: the space's first eight, and eight
-// where the two letters have ink (the 16x32 kind's letters start lower).
-int inkRowsFrom(const FontKind& kind) { return kind.layout.height == 32 ? 8 : 0; }
-
+// The TOS kinds' first look reads the space's first eight scan lines, the
+// comma's upper half and the middle half of the letters'.
 bool firstLookAt(const FontKind& kind, const uint8_t* font) {
-    for (int r = 0; r < kLookedAtRows && r < kind.layout.height; ++r)
+    const int h = kind.layout.height;
+    for (int r = 0; r < kLookedAtRows && r < h; ++r)
         if (glyphRow(kind.layout, font, kSpace, r)) return false;
-    uint32_t a = 0, b = 0;
-    const int from = inkRowsFrom(kind);
-    for (int r = from; r < from + kLookedAtRows && r < kind.layout.height; ++r) {
-        a |= glyphRow(kind.layout, font, kInkedA, r);
-        b |= glyphRow(kind.layout, font, kInkedB, r);
-    }
-    return a && b;
+    for (int r = 0; r < upperHalfRows(h); ++r)
+        if (glyphRow(kind.layout, font, kFirstLookComma, r)) return false;
+    const RowSpan rows = middleRows(h);
+    for (int letter : kInkedOnMiddleRows)
+        for (int r = rows.first; r <= rows.last; ++r)
+            if (!glyphRow(kind.layout, font, letter, r)) return false;
+    return true;
 }
 
 using Lanes = uint8_t __attribute__((vector_size(16)));
@@ -104,11 +100,6 @@ Lanes blankAcross(const uint8_t* block, const FontKind& kind, int byteInLine, ui
     return blank;
 }
 
-Lanes inkAcross(const uint8_t* block, const FontKind& kind, int byteInLine, uint8_t mask, int from, int rows) {
-    Lanes ink = {};
-    for (int r = from; r < from + rows; ++r) ink |= load(block + r * kind.layout.bytesPerRow + byteInLine) & mask;
-    return ink != 0;
-}
 
 // The bytes and bits of glyph c's row within a scan line, for glyphs that
 // do not straddle bytes (every glyph the first look reads).
@@ -123,18 +114,23 @@ constexpr GlyphBytes glyphBytes(const FontKind& kind, int c) {
 }
 
 uint32_t kindLanes(const uint8_t* block, const FontKind& kind) {
-    const int rows = kind.layout.height < kLookedAtRows ? kind.layout.height : kLookedAtRows;
+    const int h = kind.layout.height;
     const GlyphBytes space = glyphBytes(kind, kSpace);
-    Lanes pass = blankAcross(block, kind, space.first, space.mask, rows);
+    Lanes pass = blankAcross(block, kind, space.first, space.mask, std::min(h, kLookedAtRows));
     for (int k = 1; k < space.count && anyLane(pass); ++k)
-        pass &= blankAcross(block, kind, space.first + k, 0xFF, rows);
-    if (!anyLane(pass)) return 0;
-    for (int letter : {kInkedA, kInkedB}) {
-        const GlyphBytes g = glyphBytes(kind, letter);
-        Lanes ink = inkAcross(block, kind, g.first, g.mask, inkRowsFrom(kind), rows);
-        for (int k = 1; k < g.count; ++k) ink |= inkAcross(block, kind, g.first + k, 0xFF, inkRowsFrom(kind), rows);
-        pass &= ink;
-    }
+        pass &= blankAcross(block, kind, space.first + k, 0xFF, std::min(h, kLookedAtRows));
+    const GlyphBytes comma = glyphBytes(kind, kFirstLookComma);
+    for (int k = 0; k < comma.count && anyLane(pass); ++k)
+        pass &= blankAcross(block, kind, comma.first + k, k == 0 ? comma.mask : 0xFF, upperHalfRows(h));
+    const RowSpan rows = middleRows(h);
+    for (int letter : kInkedOnMiddleRows)
+        for (int r = rows.first; r <= rows.last && anyLane(pass); ++r) {
+            const GlyphBytes g = glyphBytes(kind, letter);
+            const uint8_t* line = block + r * kind.layout.bytesPerRow;
+            Lanes ink = load(line + g.first) & g.mask;
+            for (int k = 1; k < g.count; ++k) ink |= load(line + g.first + k);
+            pass &= ink != 0;
+        }
     return laneBits(pass);
 }
 
@@ -162,10 +158,11 @@ Lanes spaceCellLanes(const uint8_t* b) {
         for (; counted < glyphBytes; ++counted) bytes |= load(b + counted);
         Lanes lanes = bytes == 0;
         if (!anyLane(lanes)) break;
-        lanes &= ~anyInk(b + kFullStopFromSpace * glyphBytes, blankFullStopBytes(cell));
-        for (int r = firstInkedRow(cell); r <= lastInkedRow(cell) && anyLane(lanes); ++r)
-            lanes &= anyInk(b + kDigitZeroFromSpace * glyphBytes + r * rowBytes, rowBytes) &
-                     anyInk(b + kCapitalHFromSpace * glyphBytes + r * rowBytes, rowBytes);
+        lanes &= ~anyInk(b + bytesFromSpace(cell, kFirstLookComma), upperHalfRows(cell.height) * rowBytes);
+        const RowSpan rows = middleRows(cell.height);
+        for (int letter : kInkedOnMiddleRows)
+            for (int r = rows.first; r <= rows.last && anyLane(lanes); ++r)
+                lanes &= anyInk(b + bytesFromSpace(cell, letter) + r * rowBytes, rowBytes);
         pass |= lanes;
     }
     return pass;
@@ -262,17 +259,21 @@ __attribute__((target("avx2"))) size_t skipQuietAvx2(const uint8_t* data, size_t
     };
     // Blocks that pass, most often runs of zeros, are looked at again: a
     // font's space needs letters with ink beside it, a header a form height.
-    // The ink of glyph `c` in `rows` scan lines from `from`, as lanes set
-    // where there is some.
-    auto ink = [&](const uint8_t* b, const FontKind& kind, int c, int from, int rows)
+    // Glyph `c`'s bits in lines [from, to] of a TOS kind, ORed (`every`
+    // false) or each line's tested on its own: lanes where they have ink.
+    auto glyphInk = [&](__m256i lanes, const uint8_t* b, const FontKind& kind, int c, int from, int to, bool every)
         __attribute__((target("avx2"), always_inline)) {
         const GlyphBytes g = glyphBytes(kind, c);
         const __m256i mask = _mm256_set1_epi8(char(g.mask));
-        __m256i bits = zero;
-        for (int r = from; r < from + rows; ++r)
-            for (int k = 0; k < g.count; ++k)
-                bits = _mm256_or_si256(bits, _mm256_and_si256(GLYPH_LOAD(b + r * kind.layout.bytesPerRow + g.first + k), mask));
-        return _mm256_xor_si256(GLYPH_ZERO(bits), _mm256_set1_epi8(-1));
+        __m256i any = zero;
+        for (int r = from; r <= to && !_mm256_testz_si256(lanes, lanes); ++r) {
+            const uint8_t* line = b + r * kind.layout.bytesPerRow + g.first;
+            __m256i bits = _mm256_and_si256(GLYPH_LOAD(line), mask);
+            for (int k = 1; k < g.count; ++k) bits = _mm256_or_si256(bits, GLYPH_LOAD(line + k));
+            if (every) lanes = _mm256_andnot_si256(GLYPH_ZERO(bits), lanes);
+            else any = _mm256_or_si256(any, bits);
+        }
+        return every ? lanes : _mm256_andnot_si256(GLYPH_ZERO(any), lanes);
     };
     // Whether any of `bytes` bytes from each lane's offset is not zero.
     auto anyInk = [&](const uint8_t* p, int bytes) __attribute__((target("avx2"), always_inline)) {
@@ -291,43 +292,61 @@ __attribute__((target("avx2"))) size_t skipQuietAvx2(const uint8_t* data, size_t
             for (; counted < glyphBytes; ++counted) bytes = _mm256_or_si256(bytes, GLYPH_LOAD(b + counted));
             __m256i lanes = GLYPH_ZERO(bytes);
             if (_mm256_testz_si256(lanes, lanes)) break;
-            const uint8_t* fullStop = b + kFullStopFromSpace * glyphBytes;
-            lanes = _mm256_andnot_si256(anyInk(fullStop, blankFullStopBytes(cell)), lanes);
-            for (int r = firstInkedRow(cell); r <= lastInkedRow(cell) && !_mm256_testz_si256(lanes, lanes); ++r) {
-                lanes = _mm256_and_si256(lanes, anyInk(b + kDigitZeroFromSpace * glyphBytes + r * rowBytes, rowBytes));
-                lanes = _mm256_and_si256(lanes, anyInk(b + kCapitalHFromSpace * glyphBytes + r * rowBytes, rowBytes));
-            }
+            lanes = _mm256_andnot_si256(
+                anyInk(b + bytesFromSpace(cell, kFirstLookComma), upperHalfRows(cell.height) * rowBytes), lanes);
+            const RowSpan rows = middleRows(cell.height);
+            for (int letter : kInkedOnMiddleRows)
+                for (int r = rows.first; r <= rows.last && !_mm256_testz_si256(lanes, lanes); ++r)
+                    lanes = _mm256_and_si256(lanes, anyInk(b + bytesFromSpace(cell, letter) + r * rowBytes, rowBytes));
             pass = _mm256_or_si256(pass, lanes);
         }
         return pass;
+    };
+    // mayBeGemHeader's look.
+    auto gemLanes = [&](const uint8_t* b) __attribute__((target("avx2"), always_inline)) {
+        auto some = [&](int at) __attribute__((target("avx2"), always_inline)) {
+            return _mm256_xor_si256(GLYPH_ZERO(_mm256_or_si256(GLYPH_LOAD(b + at), GLYPH_LOAD(b + at + 1))),
+                                    _mm256_set1_epi8(-1));
+        };
+        // Unsigned a < b, a <= limit.
+        auto below = [&](__m256i x, __m256i y) __attribute__((target("avx2"), always_inline)) {
+            return _mm256_andnot_si256(_mm256_cmpeq_epi8(x, y), _mm256_cmpeq_epi8(_mm256_max_epu8(x, y), y));
+        };
+        auto atMost = [&](__m256i x, int limit) __attribute__((target("avx2"), always_inline)) {
+            return _mm256_cmpeq_epi8(_mm256_min_epu8(x, _mm256_set1_epi8(char(limit))), x);
+        };
+        const __m256i present = _mm256_and_si256(_mm256_and_si256(some(82), some(2)), _mm256_and_si256(some(80), some(50)));
+        const __m256i b2 = GLYPH_LOAD(b + 2), b3 = GLYPH_LOAD(b + 3), b36 = GLYPH_LOAD(b + 36), b37 = GLYPH_LOAD(b + 37);
+        const __m256i b38 = GLYPH_LOAD(b + 38), b39 = GLYPH_LOAD(b + 39), b82 = GLYPH_LOAD(b + 82), b83 = GLYPH_LOAD(b + 83);
+        const __m256i intel = _mm256_and_si256(
+            _mm256_and_si256(GLYPH_ZERO(_mm256_or_si256(b37, b39)), atMost(b83, 2)), _mm256_and_si256(below(b36, b38), atMost(b3, 3)));
+        const __m256i motorola = _mm256_and_si256(
+            _mm256_and_si256(GLYPH_ZERO(_mm256_or_si256(b36, b38)), atMost(b82, 2)), _mm256_and_si256(below(b37, b39), atMost(b2, 3)));
+        return _mm256_and_si256(present, _mm256_or_si256(intel, motorola));
     };
     auto closer = [&](const uint8_t* b) __attribute__((target("avx2"), always_inline)) {
         __m256i any = signatures ? _mm256_or_si256(_mm256_or_si256(pair(b + at0, 0), pair(b + at1, 1)),
                                                    _mm256_or_si256(pair(b + at2, 2), pair(b + at3, 3)))
                                  : zero;
-        for (int k : {0, 1, 3}) {
-            if (!(k == 0 ? six : k == 1 ? eight : sixteen)) continue;
-            const FontKind& kind = kFontKinds[size_t(k)];
+        for (unsigned k = 0; k < kFontKinds.size(); ++k) {
+            if (!(wanted >> k & 1)) continue;
+            const FontKind& kind = kFontKinds[k];
             const GlyphBytes space = glyphBytes(kind, kSpace);
             __m256i blank = zero;
             for (int r = 0; r < 2; ++r)
                 for (int i = 0; i < space.count; ++i)
                     blank = _mm256_or_si256(blank, GLYPH_LOAD(b + r * kind.layout.bytesPerRow + space.first + i));
             if (k == 0) blank = _mm256_and_si256(blank, low6);
-            const int rows = kind.layout.height < kLookedAtRows ? kind.layout.height : kLookedAtRows;
-            any = _mm256_or_si256(any, _mm256_and_si256(GLYPH_ZERO(blank),
-                                                        _mm256_and_si256(ink(b, kind, kInkedA, inkRowsFrom(kind), rows),
-                                                                         ink(b, kind, kInkedB, inkRowsFrom(kind), rows))));
+            const int h = kind.layout.height;
+            const __m256i blankLanes = GLYPH_ZERO(blank);
+            __m256i lanes = _mm256_andnot_si256(
+                glyphInk(blankLanes, b, kind, kFirstLookComma, 0, upperHalfRows(h) - 1, false), blankLanes);
+            const RowSpan rows = middleRows(h);
+            for (int letter : kInkedOnMiddleRows) lanes = glyphInk(lanes, b, kind, letter, rows.first, rows.last, true);
+            any = _mm256_or_si256(any, lanes);
         }
         if (spaces) any = _mm256_or_si256(any, spaceCellLanes(b));
-        if (headers) {
-            const __m256i height = _mm256_xor_si256(GLYPH_ZERO(_mm256_or_si256(GLYPH_LOAD(b + 82), GLYPH_LOAD(b + 83))),
-                                                    _mm256_set1_epi8(-1));
-            const __m256i orders =
-                _mm256_or_si256(GLYPH_ZERO(_mm256_or_si256(GLYPH_LOAD(b + 37), GLYPH_LOAD(b + 39))),
-                                GLYPH_ZERO(_mm256_or_si256(GLYPH_LOAD(b + 36), GLYPH_LOAD(b + 38))));
-            any = _mm256_or_si256(any, _mm256_and_si256(height, orders));
-        }
+        if (headers) any = _mm256_or_si256(any, gemLanes(b));
         return any;
     };
     // Everything looked for needs a byte that is not zero within
@@ -374,15 +393,16 @@ BlockMasks blockMasks(const uint8_t* block, CandidateMask wanted) {
     if (quietAt(block, wanted)) return m;
     for (unsigned k = 0; k < kFontKinds.size(); ++k) {
         if (!(wanted >> k & 1)) continue;
-        // 8x16 looks at the same bytes as 8x8.
-        m.kind[k] = k == 2 && (wanted & 2) ? m.kind[1] : kindLanes(block, kFontKinds[k]);
+        m.kind[k] = kindLanes(block, kFontKinds[k]);
     }
     if (wanted & kMayBeGemHeader) {
         const Lanes b36 = load(block + 36), b37 = load(block + 37), b38 = load(block + 38), b39 = load(block + 39);
         const Lanes b82 = load(block + 82), b83 = load(block + 83);
-        const Lanes some = (b82 | b83) != 0;
-        const Lanes intel = (b37 == 0) & (b39 == 0) & (b83 < 3) & some;
-        const Lanes motorola = (b36 == 0) & (b38 == 0) & (b82 < 3) & some;
+        const Lanes b2 = load(block + 2), b3 = load(block + 3);
+        const Lanes some = ((b82 | b83) != 0) & ((b2 | b3) != 0) & ((load(block + 80) | load(block + 81)) != 0) &
+                           ((load(block + 50) | load(block + 51)) != 0);
+        const Lanes intel = (b37 == 0) & (b39 == 0) & (b83 < 3) & (b36 < b38) & (b3 < 4) & some;
+        const Lanes motorola = (b36 == 0) & (b38 == 0) & (b82 < 3) & (b37 < b39) & (b2 < 4) & some;
         m.gem = laneBits(intel | motorola);
     }
     for (size_t k = 0; k < 4; ++k) {
