@@ -1,0 +1,256 @@
+#include "finder/psfheader.h"
+
+#include <algorithm>
+#include <bit>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "finder/gemform.h"
+
+namespace glyph {
+
+namespace {
+
+constexpr uint8_t kPsf1Magic[] = {0x36, 0x04};
+constexpr uint8_t kPsf2Magic[] = {0x72, 0xB5, 0x4A, 0x86};
+
+constexpr uint8_t kPsf1Mode512 = 0x01, kPsf1ModeTable = 0x02, kPsf1ModeSequences = 0x04;
+constexpr uint8_t kPsf1ModeBits = kPsf1Mode512 | kPsf1ModeTable | kPsf1ModeSequences;
+// PSF1 fonts are VGA text-mode fonts: 8 pixels wide and at most the 32 scan
+// lines a VGA character cell has. Fewer than 4 lines draw no letters.
+constexpr int kPsf1FewestLines = 4, kPsf1MostLines = 32;
+constexpr int kPsf1Width = 8;
+// Measured on glyphs, and on data that passes for them otherwise: see
+// psf1GlyphsLookLikeGlyphs.
+constexpr int64_t kFewestTouchingPercent = 95, kFewestRepeatedPercent = 10;
+
+constexpr uint32_t kPsf2FlagTable = 0x01;
+
+// A mode of known bits and a height of text-mode glyphs.
+bool psf1ModeAndLinesFit(uint8_t mode, uint8_t lines) {
+    return (mode & ~kPsf1ModeBits) == 0 && lines >= kPsf1FewestLines && lines <= kPsf1MostLines;
+}
+
+uint32_t le32(const uint8_t* bytes) {
+    return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
+}
+
+// One step through a Unicode table.
+enum class Token { Character, StartSequence, EndOfGlyph, Malformed, OutOfBytes };
+
+// PSF1: 16-bit little-endian values. The table is UCS-2, which has no
+// surrogates.
+Token nextPsf1Token(std::span<const uint8_t> table, size_t& at) {
+    if (table.size() - at < 2) return Token::OutOfBytes;
+    const uint32_t value = uint32_t{table[at]} | uint32_t{table[at + 1]} << 8;
+    at += 2;
+    if (value == 0xFFFF) return Token::EndOfGlyph;
+    if (value == 0xFFFE) return Token::StartSequence;
+    return value >= 0xD800 && value < 0xE000 ? Token::Malformed : Token::Character;
+}
+
+// PSF2: UTF-8, whose bytes are never 0xFE or 0xFF. Overlong forms,
+// surrogates and code points past U+10FFFF are not UTF-8.
+Token nextPsf2Token(std::span<const uint8_t> table, size_t& at) {
+    if (at >= table.size()) return Token::OutOfBytes;
+    const uint8_t lead = table[at];
+    if (lead == 0xFF) return ++at, Token::EndOfGlyph;
+    if (lead == 0xFE) return ++at, Token::StartSequence;
+    if (lead < 0x80) return ++at, Token::Character;
+    const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (length == 0 || lead >= 0xF8) return Token::Malformed;
+    if (table.size() - at < length) return Token::OutOfBytes;
+    uint32_t code = lead & (0x7F >> length);
+    for (size_t i = 1; i < length; ++i) {
+        const uint8_t next = table[at + i];
+        if ((next & 0xC0) != 0x80) return Token::Malformed;
+        code = code << 6 | (next & 0x3F);
+    }
+    at += length;
+    constexpr uint32_t kFewestOfLength[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kFewestOfLength[length] || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000))
+        return Token::Malformed;
+    return Token::Character;
+}
+
+struct TableWalk {
+    enum { Whole, CutShort, Malformed } end;
+    int32_t glyphsNamed;  // glyphs the table gives a character or a sequence
+};
+
+// The table of `glyphCount` entries at the start of `table`, each entry
+// characters, then sequences of one character or more each after a
+// StartSequence, then EndOfGlyph.
+template <typename NextToken>
+TableWalk walkTable(std::span<const uint8_t> table, int32_t glyphCount, NextToken next) {
+    TableWalk walk{TableWalk::Whole, 0};
+    size_t at = 0;
+    for (int32_t glyph = 0; glyph < glyphCount; ++glyph) {
+        bool named = false, emptySequence = false;
+        for (Token token = next(table, at); token != Token::EndOfGlyph; token = next(table, at)) {
+            if (token == Token::OutOfBytes) return {TableWalk::CutShort, walk.glyphsNamed};
+            if (token == Token::Malformed || (token == Token::StartSequence && emptySequence))
+                return {TableWalk::Malformed, walk.glyphsNamed};
+            emptySequence = token == Token::StartSequence;
+            named |= token == Token::Character;
+        }
+        if (emptySequence) return {TableWalk::Malformed, walk.glyphsNamed};
+        walk.glyphsNamed += named;
+    }
+    return walk;
+}
+
+// The glyphs from..to - 1 of a font of `height` rows a glyph: how many have
+// ink and how many of those differ.
+struct DrawnGlyphs {
+    int32_t drawn = 0;
+    size_t different = 0;
+};
+
+DrawnGlyphs drawnGlyphs(const uint8_t* glyphs, int32_t from, int32_t to, int32_t height) {
+    DrawnGlyphs result;
+    std::unordered_set<std::string_view> shapes;
+    for (int32_t glyph = from; glyph < to; ++glyph) {
+        const uint8_t* rows = glyphs + size_t(glyph) * size_t(height);
+        if (std::all_of(rows, rows + height, [](uint8_t row) { return row == 0; })) continue;
+        ++result.drawn;
+        shapes.emplace(reinterpret_cast<const char*>(rows), size_t(height));
+    }
+    result.different = shapes.size();
+    return result;
+}
+
+// Code page 437 order, which a font without a table has: a blank space and
+// every printable ASCII character drawn, no two alike.
+bool hasBlankSpaceAndDrawnPrintables(const uint8_t* glyphs, int32_t height) {
+    constexpr int32_t kSpace = 32, kPrintablesEnd = 127, kPrintables = kPrintablesEnd - kSpace - 1;
+    const DrawnGlyphs space = drawnGlyphs(glyphs, kSpace, kSpace + 1, height);
+    const DrawnGlyphs printables = drawnGlyphs(glyphs, kSpace + 1, kPrintablesEnd, height);
+    return space.drawn == 0 && printables.drawn == kPrintables && printables.different == size_t(kPrintables);
+}
+
+// Whether 8-pixel-wide glyphs stored glyph after glyph look like glyphs.
+// Tables of small numbers and sparse flags in machine code and debug data
+// can pass for glyphs by ink alone; glyphs have strokes. Nearly every pixel
+// of a glyph touches another (Debian's console fonts: 95 % and more, such
+// data: 83..94 %), and vertical strokes repeat a row in the row below
+// (fonts: 20 % of inked rows and more, such data mostly under 6 %). Last the
+// same measure as a GEM form's (laid side by side, scan line after scan
+// line, they are one): not too much ink, lines of ink touching, room above
+// or below.
+bool psf1GlyphsLookLikeGlyphs(const uint8_t* glyphs, int32_t count, int32_t height) {
+    // A row's pixels and those beside them.
+    const auto spread = [](uint32_t row) { return (row | row << 1 | row >> 1) & 0xFF; };
+    int64_t pixels = 0, touching = 0, inkedRows = 0, repeatedRows = 0;
+    for (int32_t glyph = 0; glyph < count; ++glyph) {
+        const uint8_t* rows = glyphs + size_t(glyph) * size_t(height);
+        for (int32_t line = 0; line < height; ++line) {
+            const uint32_t row = rows[line];
+            if (row == 0) continue;
+            const uint32_t above = line > 0 ? rows[line - 1] : 0, below = line + 1 < height ? rows[line + 1] : 0;
+            const uint32_t neighbours = ((row << 1 | row >> 1) & 0xFF) | spread(above) | spread(below);
+            pixels += std::popcount(row);
+            touching += std::popcount(row & neighbours);
+            ++inkedRows;
+            repeatedRows += row == above;
+        }
+    }
+    if (touching * 100 < pixels * kFewestTouchingPercent || repeatedRows * 100 < inkedRows * kFewestRepeatedPercent)
+        return false;
+
+    std::vector<uint8_t> form(size_t(count) * size_t(height));
+    for (int32_t glyph = 0; glyph < count; ++glyph)
+        for (int32_t line = 0; line < height; ++line)
+            form[size_t(line) * size_t(count) + size_t(glyph)] = glyphs[size_t(glyph) * size_t(height) + size_t(line)];
+    std::vector<uint16_t> offsets(size_t(count) + 1);
+    for (size_t i = 0; i < offsets.size(); ++i) offsets[i] = uint16_t(i * kPsf1Width);
+    return gemFormLooksLikeGlyphs(offsets, uint16_t(count), uint16_t(height), form.data());
+}
+
+// Fewer drawn glyphs than this, all different, are no font: zeros, erased
+// flash, a repeated record.
+constexpr size_t kFewestDifferentGlyphs = 16;
+
+std::optional<PsfHeader> psf1HeaderAt(std::span<const uint8_t> bytes, bool windowReachesEnd) {
+    if (bytes.size() < kPsf1HeaderBytes) return std::nullopt;
+    const uint8_t mode = bytes[2], lines = bytes[3];
+    if (!psf1ModeAndLinesFit(mode, lines)) return std::nullopt;
+    // The sequences bit alone still means a table: only a table holds sequences.
+    const PsfHeader header{1, (mode & kPsf1Mode512) ? 512 : 256, kPsf1Width, lines, int64_t{kPsf1HeaderBytes},
+                           (mode & (kPsf1ModeTable | kPsf1ModeSequences)) != 0};
+    // Two bytes of magic say little: the glyphs must be at hand to be looked at.
+    const size_t glyphsEnd = kPsf1HeaderBytes + size_t(header.glyphCount) * size_t(lines);
+    if (glyphsEnd > bytes.size()) return std::nullopt;
+    const uint8_t* glyphs = bytes.data() + kPsf1HeaderBytes;
+    if (drawnGlyphs(glyphs, 0, header.glyphCount, lines).different < kFewestDifferentGlyphs) return std::nullopt;
+    bool tableVouches = false;
+    if (header.unicodeTable) {
+        const TableWalk walk = walkTable(bytes.subspan(glyphsEnd), header.glyphCount, nextPsf1Token);
+        // Cut short by the file's end, the font is broken; by the window's,
+        // what was seen of the table holds together.
+        if (walk.end == TableWalk::Malformed || (walk.end == TableWalk::CutShort && windowReachesEnd))
+            return std::nullopt;
+        // A table is evidence enough when it names a good share of the
+        // glyphs: real tables name most. Runs of 0xFFFF (erased flash,
+        // padding) make a table of empty entries.
+        tableVouches = walk.glyphsNamed * 4 >= header.glyphCount;
+    }
+    // Without a table to vouch for them the glyphs must be in code page 437
+    // and look drawn, which Braille cells, dots without strokes, do not:
+    // their fonts have tables.
+    if (!tableVouches && !(hasBlankSpaceAndDrawnPrintables(glyphs, lines) &&
+                           psf1GlyphsLookLikeGlyphs(glyphs, header.glyphCount, lines)))
+        return std::nullopt;
+    return header;
+}
+
+std::optional<PsfHeader> psf2HeaderAt(std::span<const uint8_t> bytes, int64_t bytesToEnd, bool windowReachesEnd) {
+    if (bytes.size() < kPsf2HeaderBytes) return std::nullopt;
+    const uint8_t* field = bytes.data() + 4;
+    const uint32_t version = le32(field), headerSize = le32(field + 4), flags = le32(field + 8),
+                   length = le32(field + 12), glyphBytes = le32(field + 16), height = le32(field + 20),
+                   width = le32(field + 24);
+    if (version != 0 || headerSize < kPsf2HeaderBytes || (flags & ~kPsf2FlagTable) != 0) return std::nullopt;
+    // Bounded before they are multiplied; layoutIsValid below says what the program shows.
+    if (length == 0 || length > uint32_t(kMaxGlyphCount) || width == 0 || width > uint32_t(kMaxCellWidth) ||
+        height == 0 || height > uint32_t(kMaxCellHeight) || glyphBytes != height * ((width + 7) / 8))
+        return std::nullopt;
+    const PsfHeader header{2, int32_t(length), int32_t(width), int32_t(height), int64_t{headerSize},
+                           (flags & kPsf2FlagTable) != 0};
+    const int64_t glyphsEnd = header.glyphsAt + int64_t{length} * glyphBytes;
+    if (glyphsEnd > bytesToEnd) return std::nullopt;
+    if (!header.unicodeTable || glyphsEnd > int64_t(bytes.size())) return header;
+    const TableWalk walk = walkTable(bytes.subspan(size_t(glyphsEnd)), header.glyphCount, nextPsf2Token);
+    if (walk.end == TableWalk::Malformed || (walk.end == TableWalk::CutShort && windowReachesEnd))
+        return std::nullopt;
+    return header;
+}
+
+}  // namespace
+
+std::optional<PsfHeader> psfHeaderAt(std::span<const uint8_t> bytes, int64_t bytesToEnd) {
+    if (bytesToEnd < 0) return std::nullopt;
+    bytes = bytes.first(std::min(bytes.size(), size_t(bytesToEnd)));
+    const bool windowReachesEnd = int64_t(bytes.size()) == bytesToEnd;
+    std::optional<PsfHeader> header;
+    if (bytes.size() >= std::size(kPsf2Magic) && std::equal(std::begin(kPsf2Magic), std::end(kPsf2Magic), bytes.begin()))
+        header = psf2HeaderAt(bytes, bytesToEnd, windowReachesEnd);
+    else if (bytes.size() >= std::size(kPsf1Magic) && std::equal(std::begin(kPsf1Magic), std::end(kPsf1Magic), bytes.begin()))
+        header = psf1HeaderAt(bytes, windowReachesEnd);
+    // A font the program cannot lay out it cannot show either.
+    if (header && !layoutIsValid(layoutOf(*header))) return std::nullopt;
+    return header;
+}
+
+Layout layoutOf(const PsfHeader& header) {
+    return glyphAfterGlyphLayout(header.width, header.height, header.glyphCount);
+}
+
+bool mayBePsfHeader(const uint8_t* bytes) {
+    if (std::equal(std::begin(kPsf1Magic), std::end(kPsf1Magic), bytes))
+        return psf1ModeAndLinesFit(bytes[2], bytes[3]);
+    return std::equal(std::begin(kPsf2Magic), std::end(kPsf2Magic), bytes);
+}
+
+}  // namespace glyph
