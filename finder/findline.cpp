@@ -30,8 +30,14 @@ std::string quotedName(const std::string& name) {
 
 std::string findLineText(const FoundFont& found) {
     const bool gem = found.what == FoundWhat::GemHeader;
-    std::string line = gem ? std::string("gem") : kindName(found.layout);
+    const bool psf = found.what == FoundWhat::PsfHeader;
+    std::string line = gem ? std::string("gem") : psf ? "psf" + std::to_string(found.psf->version) : kindName(found.layout);
     line += ' ' + longOffsetHex(found.offset) + ' ' + methodName(found.method);
+    if (psf) {
+        const PsfHeader& h = *found.psf;
+        line += ' ' + std::to_string(h.glyphCount) + ' ' + std::to_string(h.width) + 'x' + std::to_string(h.height) +
+                " data " + longOffsetHex(found.offset + h.glyphsAt);
+    }
     if (gem && found.header) {
         const GemHeaderFields& f = found.header->fields;
         line += ' ' + quotedName(f.faceName) + ' ' + std::to_string(f.pointSize) + "pt " +

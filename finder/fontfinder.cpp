@@ -8,6 +8,7 @@
 #include "base/errors.h"
 #include "finder/glyphafterglyph.h"
 #include "finder/lineorder.h"
+#include "finder/psfheader.h"
 #include "finder/prefilter.h"
 #include "finder/rombase.h"
 #include "finder/rowshift.h"
@@ -58,7 +59,7 @@ public:
         : source_(source), order_(sink), wanted_(scope.shapeKinds & 0xF) {
         if (scope.glyphAfterGlyph) wanted_ |= kMayBeGlyphSpace;
         for (const FontKind& kind : kFontKinds) signatures_.push_back(GetSignatureBySize(kind.layout.height));
-        if (scope.headers) wanted_ |= kMayBeGemHeader;
+        if (scope.headers) wanted_ |= kMayBeGemHeader | kMayBePsfHeader;
         if (scope.signatures)
             for (size_t k = 0; k < kFontKinds.size(); ++k) wanted_ |= signatureAt(k);
     }
@@ -82,6 +83,7 @@ public:
                                      if ((mask & signatureAt(size_t(k))) && fontAfterSignature(k, offset))
                                          order_.add(fontLine(offset, kFontKinds[size_t(k)].layout, FindMethod::Signature));
                                  if (mask & kMayBeGemHeader) tryHeader(offset);
+                                 if (mask & kMayBePsfHeader) tryPsfHeader(offset);
                                  for (int k = 0; k < int(kFontKinds.size()); ++k)
                                      if (mask >> k & 1) tryShape(k, offset);
                                  for (size_t c = 0; c < kGlyphAfterGlyphCells.size(); ++c)
@@ -152,13 +154,22 @@ private:
         std::optional<GemFontHeader> header =
             findGemHeaderAt(source_, offset, std::span<const uint8_t, kGemHeaderBytes>(at(offset), kGemHeaderBytes), bases_);
         if (!header) return;
-        order_.add({offset, FoundWhat::GemHeader, {}, FindMethod::Header, header});
+        order_.add({offset, FoundWhat::GemHeader, {}, FindMethod::Header, header, std::nullopt});
         if (header->kind && header->dataAt)
-            order_.add({*header->dataAt, FoundWhat::Font, header->kind->layout, FindMethod::Header, header});
+            order_.add({*header->dataAt, FoundWhat::Font, header->kind->layout, FindMethod::Header, header, std::nullopt});
+    }
+
+    // A PSF header's line, and its glyphs' as a font of its layout.
+    void tryPsfHeader(int64_t offset) {
+        const std::span<const uint8_t> window(at(offset), size_t(bufferEnd() - offset));
+        const std::optional<PsfHeader> header = psfHeaderAt(window, source_.size() - offset);
+        if (!header) return;
+        order_.add({offset, FoundWhat::PsfHeader, layoutOf(*header), FindMethod::Header, std::nullopt, header});
+        order_.add({offset + header->glyphsAt, FoundWhat::Font, layoutOf(*header), FindMethod::Header, std::nullopt, header});
     }
 
     static FoundFont fontLine(int64_t offset, const Layout& layout, FindMethod method) {
-        return {offset, FoundWhat::Font, layout, method, std::nullopt};
+        return {offset, FoundWhat::Font, layout, method, std::nullopt, std::nullopt};
     }
 
     // A font stored glyph after glyph whose space glyph may be at `space`:

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "finder/gemheader.h"
+#include "finder/psfheader.h"
 #include "font/fontkind.h"
 #include "font/layout.h"
 
@@ -17,7 +18,7 @@ namespace glyph {
 enum class FindMethod { Signature, Header, Shape };
 
 // What a line stands for: glyphs that can be shown, or a header.
-enum class FoundWhat : uint8_t { Font, GemHeader };
+enum class FoundWhat : uint8_t { Font, GemHeader, PsfHeader };
 
 struct FoundFont {
     int64_t offset;
@@ -25,6 +26,7 @@ struct FoundFont {
     Layout layout;  // a font line's glyphs
     FindMethod method;
     std::optional<GemFontHeader> header;  // the header line's, and the header a data line comes from
+    std::optional<PsfHeader> psf;         // the same for a PSF header
 
     // The order of lines at one offset: the TOS kinds, then other layouts
     // by arrangement, cell and glyphs, then headers.

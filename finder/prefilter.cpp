@@ -11,6 +11,7 @@
 
 #include "finder/firstlook.h"
 #include "finder/gemheader.h"
+#include "finder/psfheader.h"
 #include "font/layout.h"
 #include "font/fontkind.h"
 #include "font/signature.h"
@@ -134,6 +135,12 @@ uint32_t kindLanes(const uint8_t* block, const FontKind& kind) {
     return laneBits(pass);
 }
 
+// Lanes whose offset starts the first two bytes of a PSF1 or PSF2 magic.
+Lanes psfMagicLanes(const uint8_t* b) {
+    const Lanes first = load(b), second = load(b + 1);
+    return ((first == 0x36) & (second == 0x04)) | ((first == 0x72) & (second == 0xB5));
+}
+
 // Lanes whose offset starts the smallest searched glyph's worth of zeros.
 Lanes spaceLanes(const uint8_t* b) {
     Lanes bytes = load(b);
@@ -180,6 +187,8 @@ CandidateMask candidateMaskAt(const uint8_t* data, size_t size, size_t at, Candi
     }
     if ((wanted & kMayBeGemHeader) && at <= size && kGemHeaderBytes <= size - at && mayBeGemHeader(data + at))
         mask |= kMayBeGemHeader;
+    if ((wanted & kMayBePsfHeader) && at <= size && kPsf1HeaderBytes <= size - at && mayBePsfHeader(data + at))
+        mask |= kMayBePsfHeader;
     const auto& anchors = signatureAnchors();
     for (size_t k = 0; k < anchors.size(); ++k) {
         if (!(wanted & signatureAt(k))) continue;
@@ -201,6 +210,7 @@ bool quietAt(const uint8_t* b, CandidateMask wanted) {
     if (wanted & 8) any |= (load(b + 64) | load(b + 65)) == 0;  // sixteen bits: one line is enough
     if (wanted & kMayBeGemHeader) any |= ((load(b + 37) | load(b + 39)) == 0) | ((load(b + 36) | load(b + 38)) == 0);
     if (wanted & kMayBeGlyphSpace) any |= spaceLanes(b) != 0;
+    if (wanted & kMayBePsfHeader) any |= psfMagicLanes(b);
     for (size_t k = 0; k < 4; ++k) {
         if (!(wanted & signatureAt(k))) continue;
         const SignatureAnchor& a = signatureAnchors()[k];
@@ -228,7 +238,9 @@ __attribute__((target("avx2"))) size_t skipQuietAvx2(const uint8_t* data, size_t
 #define GLYPH_LOAD(p) _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))
 #define GLYPH_ZERO(v) _mm256_cmpeq_epi8((v), zero)
     const bool six = wanted & 1, eight = wanted & 6, sixteen = wanted & 8, headers = wanted & kMayBeGemHeader;
-    const bool spaces = wanted & kMayBeGlyphSpace;
+    const bool spaces = wanted & kMayBeGlyphSpace, psf = wanted & kMayBePsfHeader;
+    const __m256i psf1a = _mm256_set1_epi8(0x36), psf1b = _mm256_set1_epi8(0x04);
+    const __m256i psf2a = _mm256_set1_epi8(0x72), psf2b = _mm256_set1_epi8(char(0xB5));
     const bool signatures = (wanted & (signatureAt(0) | signatureAt(1) | signatureAt(2) | signatureAt(3))) != 0;
     const int at0 = anchors[0].at, at1 = anchors[1].at, at2 = anchors[2].at, at3 = anchors[3].at;
     // The tests of thirty-two offsets from b, as one vector of lanes. (With
@@ -237,6 +249,11 @@ __attribute__((target("avx2"))) size_t skipQuietAvx2(const uint8_t* data, size_t
         __m256i bytes = GLYPH_LOAD(p);
         for (int i = 1; i < glyphBytesOf(kGlyphAfterGlyphCells[0]); ++i) bytes = _mm256_or_si256(bytes, GLYPH_LOAD(p + i));
         return GLYPH_ZERO(bytes);
+    };
+    auto psfMagic = [&](const uint8_t* p) __attribute__((target("avx2"), always_inline)) {
+        const __m256i first = GLYPH_LOAD(p), second = GLYPH_LOAD(p + 1);
+        return _mm256_or_si256(_mm256_and_si256(_mm256_cmpeq_epi8(first, psf1a), _mm256_cmpeq_epi8(second, psf1b)),
+                               _mm256_and_si256(_mm256_cmpeq_epi8(first, psf2a), _mm256_cmpeq_epi8(second, psf2b)));
     };
     auto pair = [&](const uint8_t* p, size_t k) __attribute__((target("avx2"), always_inline)) {
         return _mm256_and_si256(_mm256_cmpeq_epi8(GLYPH_LOAD(p), first[k]), _mm256_cmpeq_epi8(GLYPH_LOAD(p + 1), second[k]));
@@ -255,6 +272,7 @@ __attribute__((target("avx2"))) size_t skipQuietAvx2(const uint8_t* data, size_t
             any = _mm256_or_si256(any, _mm256_or_si256(_mm256_or_si256(pair(b + at0, 0), pair(b + at1, 1)),
                                                        _mm256_or_si256(pair(b + at2, 2), pair(b + at3, 3))));
         if (spaces) any = _mm256_or_si256(any, spaceZeros(b));
+        if (psf) any = _mm256_or_si256(any, psfMagic(b));
         return any;
     };
     // Blocks that pass, most often runs of zeros, are looked at again: a
@@ -347,6 +365,7 @@ __attribute__((target("avx2"))) size_t skipQuietAvx2(const uint8_t* data, size_t
         }
         if (spaces) any = _mm256_or_si256(any, spaceCellLanes(b));
         if (headers) any = _mm256_or_si256(any, gemLanes(b));
+        if (psf) any = _mm256_or_si256(any, psfMagic(b));
         return any;
     };
     // Everything looked for needs a byte that is not zero within
@@ -411,6 +430,7 @@ BlockMasks blockMasks(const uint8_t* block, CandidateMask wanted) {
         m.signature |= laneBits((load(block + a.at) == a.first) & (load(block + a.at + 1) == a.second));
     }
     if (wanted & kMayBeGlyphSpace) m.space = laneBits(spaceCellLanes(block));
+    if (wanted & kMayBePsfHeader) m.psf = laneBits(psfMagicLanes(block));
     return m;
 }
 

@@ -15,13 +15,14 @@
 namespace glyph {
 
 // What may start at an offset: a font of kFontKinds[0..3] (bits 0..3), a
-// GEM header, the space glyph of a font stored glyph after glyph
+// GEM or PSF header, the space glyph of a font stored glyph after glyph
 // (finder/glyphspace.h), or what does start there: a kind's signature, whole.
 inline constexpr unsigned kMayBeGemHeader = 1u << 4;
 constexpr unsigned signatureAt(size_t kind) { return 1u << (5 + kind); }
 inline constexpr unsigned kMayBeGlyphSpace = 1u << 9;
+inline constexpr unsigned kMayBePsfHeader = 1u << 10;
 using CandidateMask = unsigned;
-inline constexpr CandidateMask kEverything = (1u << 10) - 1;
+inline constexpr CandidateMask kEverything = (1u << 11) - 1;
 
 // The offsets `first` <= i < `last` of `data` (of `size` bytes) that pass
 // the first look for anything in `wanted`, each with its mask and the cells
@@ -41,9 +42,10 @@ inline constexpr size_t kBlockReach = 16 * 1024 + 16;
 struct BlockMasks {
     uint32_t kind[4];
     uint32_t gem;
+    uint32_t psf;
     uint32_t signature;  // any kind's
     uint32_t space;      // a glyph's worth of zero bytes, for the space of some cell
-    bool any() const { return (kind[0] | kind[1] | kind[2] | kind[3] | gem | signature | space) != 0; }
+    bool any() const { return (kind[0] | kind[1] | kind[2] | kind[3] | gem | psf | signature | space) != 0; }
 };
 BlockMasks blockMasks(const uint8_t* block, CandidateMask wanted);
 
@@ -65,6 +67,7 @@ void forEachCandidate(const uint8_t* data, size_t size, size_t first, size_t las
         if (!m.any()) continue;
         for (size_t lane = 0; lane < 16; ++lane) {
             CandidateMask mask = (m.gem >> lane & 1) ? kMayBeGemHeader : 0;
+            if (m.psf >> lane & 1) mask |= kMayBePsfHeader;
             if (m.signature >> lane & 1) mask |= signatureAt(0) | signatureAt(1) | signatureAt(2) | signatureAt(3);
             for (unsigned k = 0; k < 4; ++k) mask |= (m.kind[k] >> lane & 1) << k;
             if (mask) mask = candidateMaskAt(data, size, at + lane, mask & wanted);

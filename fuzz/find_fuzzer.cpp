@@ -13,7 +13,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace glyph;
     const MemorySource source(std::span<const uint8_t>(data, size));
-    FoundFont last{-1, FoundWhat::Font, {}, FindMethod::Shape, std::nullopt};
+    FoundFont last{-1, FoundWhat::Font, {}, FindMethod::Shape, std::nullopt, std::nullopt};
     findFonts(source, [&](const FoundFont& found) {
         if (found.offset < 0 || found.offset >= int64_t(size) || found < last) std::abort();
         // A font found by its signature, its look or a header's pointer lies

@@ -330,6 +330,31 @@ TEST(FindGlyphAfterGlyph, PcFontsAtTheirOffsetsOnceEach) {
     }
 }
 
+// A PSF font file anywhere in a file: its header's line, and its glyphs'
+// as a font of the header's layout, which the look of the same glyphs
+// does not repeat.
+TEST(FindPsf, HeadersAndTheirGlyphsInOneListing) {
+    const Bytes vga16 = shipped("vga16.cp437"), terminus32 = shipped("terminus32.cp437");
+    Bytes psf1 = {0x36, 0x04, 0x00, 16};
+    psf1.insert(psf1.end(), vga16.begin(), vga16.end());
+    Bytes psf2 = {0x72, 0xB5, 0x4A, 0x86, 0, 0, 0, 0, 32, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 64, 0, 0, 0, 32, 0, 0, 0, 16, 0, 0, 0};
+    psf2.insert(psf2.end(), terminus32.begin(), terminus32.end());
+    Image image;
+    // The header's line, then the header.
+    auto header = [&](const Bytes& file, size_t length, const std::string& details) {
+        const int64_t at = int64_t(image.size());
+        image.expect(std::string(file[0] == 0x36 ? "psf1 " : "psf2 ") + longOffsetHex(at) + " header " + details +
+                     " data " + longOffsetHex(at + int64_t(length)));
+        image.add(Bytes(file.begin(), file.begin() + long(length)));
+    };
+    image.add(m68kCode(0x1001));
+    header(psf1, 4, "256 8x16");
+    image.font(vga16, "8x16-glyphs", "header").add(englishText(0x777));
+    header(psf2, 32, "256 16x32");
+    image.font(terminus32, "16x32-glyphs", "header").add(m68kCode(0x100, 2));
+    EXPECT_EQ(findLines(image.bytes()), image.expected());
+}
+
 TEST(FindPlanted, BytesThatAreNoFontGiveNoLine) {
     const Bytes code = m68kCode(1 << 18);
     const std::vector<std::pair<const char*, Bytes>> cases = {
