@@ -342,10 +342,18 @@ __attribute__((target("avx2"))) size_t skipQuietAvx2(const uint8_t* data, size_t
             _mm256_and_si256(GLYPH_ZERO(_mm256_or_si256(b36, b38)), atMost(b82, 2)), _mm256_and_si256(below(b37, b39), atMost(b2, 3)));
         return _mm256_and_si256(present, _mm256_or_si256(intel, motorola));
     };
+    // The closer look, only for what the quick test let by, and only until
+    // some lane passes: whether any of the thirty-two offsets passes.
     auto closer = [&](const uint8_t* b) __attribute__((target("avx2"), always_inline)) {
-        __m256i any = signatures ? _mm256_or_si256(_mm256_or_si256(pair(b + at0, 0), pair(b + at1, 1)),
-                                                   _mm256_or_si256(pair(b + at2, 2), pair(b + at3, 3)))
-                                 : zero;
+        auto some = [](__m256i lanes) __attribute__((target("avx2"), always_inline)) {
+            return !_mm256_testz_si256(lanes, lanes);
+        };
+        // Signatures and PSF magic numbers are compared whole later; they
+        // are rare.
+        if (signatures && some(_mm256_or_si256(_mm256_or_si256(pair(b + at0, 0), pair(b + at1, 1)),
+                                               _mm256_or_si256(pair(b + at2, 2), pair(b + at3, 3)))))
+            return true;
+        if (psf && some(psfMagic(b))) return true;
         for (unsigned k = 0; k < kFontKinds.size(); ++k) {
             if (!(wanted >> k & 1)) continue;
             const FontKind& kind = kFontKinds[k];
@@ -355,18 +363,17 @@ __attribute__((target("avx2"))) size_t skipQuietAvx2(const uint8_t* data, size_t
                 for (int i = 0; i < space.count; ++i)
                     blank = _mm256_or_si256(blank, GLYPH_LOAD(b + r * kind.layout.bytesPerRow + space.first + i));
             if (k == 0) blank = _mm256_and_si256(blank, low6);
-            const int h = kind.layout.height;
             const __m256i blankLanes = GLYPH_ZERO(blank);
+            if (!some(blankLanes)) continue;
+            const int h = kind.layout.height;
             __m256i lanes = _mm256_andnot_si256(
                 glyphInk(blankLanes, b, kind, kFirstLookComma, 0, upperHalfRows(h) - 1, false), blankLanes);
             const RowSpan rows = middleRows(h);
             for (int letter : kInkedOnMiddleRows) lanes = glyphInk(lanes, b, kind, letter, rows.first, rows.last, true);
-            any = _mm256_or_si256(any, lanes);
+            if (some(lanes)) return true;
         }
-        if (spaces) any = _mm256_or_si256(any, spaceCellLanes(b));
-        if (headers) any = _mm256_or_si256(any, gemLanes(b));
-        if (psf) any = _mm256_or_si256(any, psfMagic(b));
-        return any;
+        if (headers && some(gemLanes(b))) return true;
+        return spaces && some(spaceZeros(b)) && some(spaceCellLanes(b));
     };
     // Everything looked for needs a byte that is not zero within
     // kBlockReach of its offset: in a longer run of zeros nothing starts.
@@ -398,8 +405,7 @@ __attribute__((target("avx2"))) size_t skipQuietAvx2(const uint8_t* data, size_t
         for (const size_t end = std::min(limit, at + 64); at < end; at += 32) {
             const __m256i any = test(data + at);
             if (_mm256_testz_si256(any, any)) continue;
-            const __m256i close = closer(data + at);
-            if (!_mm256_testz_si256(close, close)) return at;
+            if (closer(data + at)) return at;
         }
     }
 #undef GLYPH_ZERO

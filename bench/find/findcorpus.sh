@@ -4,7 +4,7 @@
 # (xfonts-base, through pcf2bdf when it is installed), each laid out as a TOS
 # font by the Atari's character set and as the file has it, with and without
 # characters 0..31 redrawn, planted at an odd offset in slices of real files
-# (libraries, programs, text, PSF fonts, each also deflated, zeros, noise);
+# (libraries, programs, text, each also deflated, zeros, noise);
 # and the files alone. Prints every miss and false line, then the totals.
 #
 #   sh bench/find/findcorpus.sh [BUILD_FOLDER]     (default: build)
@@ -30,9 +30,9 @@ set -- $(ls "$fonts" | grep -E '^(Lat15|Uni2|CyrSlav|Greek)-(VGA8|VGA14|VGA16|Fi
     sed "s|^|$fonts/|")
 [ -f "$work/4x6.bdf" ] && set -- "$@" "$work/4x6.bdf"
 
-# PSF fonts store their glyphs one after another: no line may come of them.
-for psf in alt-8x16 Lat15-VGA8 Lat15-Terminus32x16 gr8x6; do zcat "$fonts/$psf.psf.gz" >"$work/$psf.psf"; done
-fillers="$work/alt-8x16.psf $work/Lat15-VGA8.psf $work/Lat15-Terminus32x16.psf $work/gr8x6.psf"
+# (PSF files are fonts find lists by their headers and their glyphs'
+# look: bench/find/pcfonts.sh measures those.)
+fillers=""
 for file in /usr/lib/x86_64-linux-gnu/libc.so.6 /usr/lib/x86_64-linux-gnu/libstdc++.so.6 /usr/bin/cmake \
     /usr/lib/x86_64-linux-gnu/libQt6Core.so.6 /usr/lib/x86_64-linux-gnu/libQt6Widgets.so.6 \
     /usr/lib/x86_64-linux-gnu/libLLVM-14.so.1 /usr/share/doc/kbd/font-formats/font-formats-3.html \

@@ -4,8 +4,10 @@
 Every console font of FONTS (a folder of .psf.gz files) whose cell `find`
 searches is planted, without its header, at an odd offset in a slice of
 each filler file: all 256 glyphs, the first 128, and the 96 from the space.
-A hit is the line naming the planted font's layout at its offset; every
-other line that the slice alone does not give is a false line.
+A hit is the line naming the planted font's layout at its offset; a line
+of the same cell within the planted font names it with another glyph count
+(its 96 glyphs from the space, say); every other line that the slice alone
+does not give is a false line.
 
     pcfonts.py CLI FONTS FILLER...
 """
@@ -78,7 +80,7 @@ def main():
         with_font = find_lines(cli, paths)
         alone = find_lines(cli, [p + '.alone' for p in paths])
         hits = {key: [0, 0] for key in sets}
-        false_lines = 0
+        false_lines = other_counts = 0
         for path in paths:
             expected, cut, length = planted[path]
             set_name = os.path.basename(path).split('.')[1]
@@ -94,12 +96,20 @@ def main():
                 kind, offset, method = line.split(' ', 2)
                 at = int(offset, 16)
                 before.add(f'{kind} {at + length if at >= cut else at:05X} {method}')
+            cell = expected.split('-')[0]
             for line in got:
-                if line != expected and line not in before:
+                if line == expected or line in before:
+                    continue
+                kind, offset, _method = line.split(' ', 2)
+                if kind.startswith(cell + '-glyphs') and cut <= int(offset, 16) < cut + length:
+                    other_counts += 1
+                    print(f'other glyph count: {os.path.basename(path)}: {line}')
+                else:
                     false_lines += 1
                     print(f'false line: {os.path.basename(path)}: {line}')
         for set_name, (hit, total) in hits.items():
             print(f'{set_name} glyphs: {hit} of {total} found at their offset')
+        print(f'the planted font with another glyph count (a set of it, at its place): {other_counts}')
         print(f'false lines: {false_lines}')
 
 
