@@ -242,14 +242,17 @@ private:
     }
 
     // Each survivor whose overlapping readings are all known is printed when
-    // it is plainly better than every one of them.
+    // it is plainly better than every one of them in its arrangement.
     void decideSurvivors(int64_t searchedTo) {
         for (Survivor& s : survivors_) {
             if (s.decided || s.end > searchedTo) continue;
             s.decided = true;
             const bool best = std::all_of(survivors_.begin(), survivors_.end(), [&](const Survivor& other) {
-                const bool overlaps = other.offset < s.end && s.offset < other.end;
-                return &other == &s || !overlaps || plainlyBetter(s, other);
+                // Bytes that read as a font in one arrangement are no font
+                // in the other: such readings are two fonts side by side.
+                const bool rivals = other.offset < s.end && s.offset < other.end &&
+                                    other.layout.arrangement == s.layout.arrangement;
+                return &other == &s || !rivals || plainlyBetter(s, other);
             });
             if (best) order_.add(fontLine(s.offset, s.layout, FindMethod::Shape));
         }

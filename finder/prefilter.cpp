@@ -225,9 +225,13 @@ size_t skipQuietPortable(const uint8_t* data, size_t at, size_t limit, Candidate
 }
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-// The same thirty-two offsets at a time.
+// The same thirty-two offsets at a time. A search for everything, the
+// usual one, knows what it tests when it is compiled: no test of `wanted`
+// in the loop.
+template <bool kEverythingWanted>
 __attribute__((target("avx2"))) size_t skipQuietAvx2(const uint8_t* data, size_t at, size_t limit,
                                                      CandidateMask wanted) {
+    if constexpr (kEverythingWanted) wanted = kEverything;
     const __m256i zero = _mm256_setzero_si256(), low6 = _mm256_set1_epi8(char(0xFC));
     const auto& anchors = signatureAnchors();
     __m256i first[4], second[4];
@@ -245,10 +249,10 @@ __attribute__((target("avx2"))) size_t skipQuietAvx2(const uint8_t* data, size_t
     const int at0 = anchors[0].at, at1 = anchors[1].at, at2 = anchors[2].at, at3 = anchors[3].at;
     // The tests of thirty-two offsets from b, as one vector of lanes. (With
     // signatures the search looks for all four.)
+    // The space's first and last byte in the smallest cell: enough for the
+    // quick test, which random bytes and text hardly ever pass.
     auto spaceZeros = [&](const uint8_t* p) __attribute__((target("avx2"), always_inline)) {
-        __m256i bytes = GLYPH_LOAD(p);
-        for (int i = 1; i < glyphBytesOf(kGlyphAfterGlyphCells[0]); ++i) bytes = _mm256_or_si256(bytes, GLYPH_LOAD(p + i));
-        return GLYPH_ZERO(bytes);
+        return GLYPH_ZERO(_mm256_or_si256(GLYPH_LOAD(p), GLYPH_LOAD(p + glyphBytesOf(kGlyphAfterGlyphCells[0]) - 1)));
     };
     auto psfMagic = [&](const uint8_t* p) __attribute__((target("avx2"), always_inline)) {
         const __m256i first = GLYPH_LOAD(p), second = GLYPH_LOAD(p + 1);
@@ -260,9 +264,7 @@ __attribute__((target("avx2"))) size_t skipQuietAvx2(const uint8_t* data, size_t
     };
     auto test = [&](const uint8_t* b) __attribute__((target("avx2"), always_inline)) {
         __m256i any = zero;
-        if (six)
-            any = GLYPH_ZERO(_mm256_and_si256(
-                _mm256_or_si256(_mm256_or_si256(GLYPH_LOAD(b + 24), GLYPH_LOAD(b + 216)), GLYPH_LOAD(b + 408)), low6));
+        if (six) any = GLYPH_ZERO(_mm256_and_si256(_mm256_or_si256(GLYPH_LOAD(b + 24), GLYPH_LOAD(b + 216)), low6));
         if (eight) any = _mm256_or_si256(any, GLYPH_ZERO(_mm256_or_si256(GLYPH_LOAD(b + 32), GLYPH_LOAD(b + 288))));
         if (sixteen) any = _mm256_or_si256(any, GLYPH_ZERO(_mm256_or_si256(GLYPH_LOAD(b + 64), GLYPH_LOAD(b + 65))));
         if (headers)
@@ -443,7 +445,9 @@ BlockMasks blockMasks(const uint8_t* block, CandidateMask wanted) {
 size_t skipQuietBlocks(const uint8_t* data, size_t at, size_t limit, CandidateMask wanted) {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) return skipQuietAvx2(data, at, limit, wanted);
+    if (avx2)
+        return wanted == kEverything ? skipQuietAvx2<true>(data, at, limit, wanted)
+                                     : skipQuietAvx2<false>(data, at, limit, wanted);
 #endif
     return skipQuietPortable(data, at, limit, wanted);
 }
