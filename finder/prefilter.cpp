@@ -361,7 +361,7 @@ __attribute__((target("avx2"))) size_t skipQuietAvx2(const uint8_t* data, size_t
             const FontKind& kind = kFontKinds[k];
             const GlyphBytes space = glyphBytes(kind, kSpace);
             __m256i blank = zero;
-            for (int r = 0; r < 2; ++r)
+            for (int r = 0; r < std::min(kind.layout.height, kLookedAtRows); ++r)
                 for (int i = 0; i < space.count; ++i)
                     blank = _mm256_or_si256(blank, GLYPH_LOAD(b + r * kind.layout.bytesPerRow + space.first + i));
             if (k == 0) blank = _mm256_and_si256(blank, low6);
