@@ -27,7 +27,7 @@ constexpr size_t kLargestSavedSheet = size_t{256} << 10;
 
 bool drawsCheaply(int32_t fontHeight, int32_t scale) {
     try {
-        const SheetGeometry g = SheetGeometry::of(fontKindOf(fontHeight), std::max(scale, 1));
+        const SheetGeometry g = SheetGeometry::of(fontKindOf(fontHeight).layout, std::max(scale, 1));
         const uint64_t bytes = uint64_t(std::max(g.imgW, 0)) * uint64_t(std::max(g.imgH, 0)) * 3;
         return bytes <= kLargestDrawnSheet || bytes > kMaxBitmapBytes;
     } catch (const GlyphError&) {
