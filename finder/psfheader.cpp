@@ -121,13 +121,37 @@ DrawnGlyphs drawnGlyphs(const uint8_t* glyphs, int32_t from, int32_t to, int32_t
     return result;
 }
 
-// Code page 437 order, which a font without a table has: a blank space and
-// every printable ASCII character drawn, no two alike.
-bool hasBlankSpaceAndDrawnPrintables(const uint8_t* glyphs, int32_t height) {
+// Whether the glyph is the same mirrored, give or take a column: 8 pixels
+// hold a glyph of 7 columns centred one column off.
+bool isMirrored(const uint8_t* rows, int32_t height) {
+    for (int shift : {0, 1, -1}) {
+        bool same = true;
+        for (int32_t line = 0; line < height && same; ++line) {
+            const uint32_t mirror = layoutbits::kReversed[rows[line]];
+            same = rows[line] == (shift > 0 ? mirror >> 1 : shift < 0 ? (mirror << 1) & 0xFF : mirror);
+        }
+        if (same) return true;
+    }
+    return false;
+}
+
+// Code page 437 order, which a font without a table has: a blank space;
+// every printable ASCII character drawn, no two alike; and a good many of
+// them the same mirrored (A H I M O T U V W X Y o v w x 0 8, most
+// punctuation). Debian's console fonts mirror 11 to 40 of the 94; the rows
+// of machine code and of tables of numbers that pass the rest mirror at
+// most 2.
+bool looksLikeCodePage437Text(const uint8_t* glyphs, int32_t height) {
     constexpr int32_t kSpace = 32, kPrintablesEnd = 127, kPrintables = kPrintablesEnd - kSpace - 1;
+    constexpr int kFewestMirrored = 6;
     const DrawnGlyphs space = drawnGlyphs(glyphs, kSpace, kSpace + 1, height);
     const DrawnGlyphs printables = drawnGlyphs(glyphs, kSpace + 1, kPrintablesEnd, height);
-    return space.drawn == 0 && printables.drawn == kPrintables && printables.different == size_t(kPrintables);
+    if (space.drawn != 0 || printables.drawn != kPrintables || printables.different != size_t(kPrintables))
+        return false;
+    int mirrored = 0;
+    for (int32_t glyph = kSpace + 1; glyph < kPrintablesEnd; ++glyph)
+        mirrored += isMirrored(glyphs + size_t(glyph) * size_t(height), height);
+    return mirrored >= kFewestMirrored;
 }
 
 // Whether 8-pixel-wide glyphs stored glyph after glyph look like glyphs.
@@ -196,10 +220,10 @@ std::optional<PsfHeader> psf1HeaderAt(std::span<const uint8_t> bytes, bool windo
         // padding) make a table of empty entries.
         tableVouches = walk.glyphsNamed * 4 >= header.glyphCount;
     }
-    // Without a table to vouch for them the glyphs must be in code page 437
-    // and look drawn, which Braille cells, dots without strokes, do not:
-    // their fonts have tables.
-    if (!tableVouches && !(hasBlankSpaceAndDrawnPrintables(glyphs, lines) &&
+    // Without a table to vouch for them the glyphs must be a text font in
+    // code page 437 and look drawn, which Braille cells, dots without
+    // strokes, do not: their fonts have tables.
+    if (!tableVouches && !(looksLikeCodePage437Text(glyphs, lines) &&
                            psf1GlyphsLookLikeGlyphs(glyphs, header.glyphCount, lines)))
         return std::nullopt;
     return header;
