@@ -4,9 +4,7 @@
 #include <bit>
 #include <string_view>
 #include <unordered_set>
-#include <vector>
 
-#include "finder/gemform.h"
 
 namespace glyph {
 
@@ -22,7 +20,7 @@ constexpr uint8_t kPsf1ModeBits = kPsf1Mode512 | kPsf1ModeTable | kPsf1ModeSeque
 constexpr int kPsf1FewestLines = 4, kPsf1MostLines = 32;
 constexpr int kPsf1Width = 8;
 // Measured on glyphs, and on data that passes for them otherwise: see
-// psf1GlyphsLookLikeGlyphs.
+// drawnInStrokes.
 constexpr int64_t kFewestTouchingPercent = 95, kFewestRepeatedPercent = 10;
 
 constexpr uint32_t kPsf2FlagTable = 0x01;
@@ -154,16 +152,12 @@ bool looksLikeCodePage437Text(const uint8_t* glyphs, int32_t height) {
     return mirrored >= kFewestMirrored;
 }
 
-// Whether 8-pixel-wide glyphs stored glyph after glyph look like glyphs.
-// Tables of small numbers and sparse flags in machine code and debug data
-// can pass for glyphs by ink alone; glyphs have strokes. Nearly every pixel
-// of a glyph touches another (Debian's console fonts: 95 % and more, such
-// data: 83..94 %), and vertical strokes repeat a row in the row below
-// (fonts: 20 % of inked rows and more, such data mostly under 6 %). Last the
-// same measure as a GEM form's (laid side by side, scan line after scan
-// line, they are one): not too much ink, lines of ink touching, room above
-// or below.
-bool psf1GlyphsLookLikeGlyphs(const uint8_t* glyphs, int32_t count, int32_t height) {
+// Whether 8-pixel-wide glyphs are drawn in strokes, as glyphs are and the
+// small numbers and sparse flags of machine code and debug data are not:
+// nearly every pixel touches another (Debian's console fonts: 95 % and
+// more, such data: 83..94 %), and vertical strokes repeat a row in the row
+// below (fonts: 20 % of inked rows and more, such data mostly under 6 %).
+bool drawnInStrokes(const uint8_t* glyphs, int32_t count, int32_t height) {
     // A row's pixels and those beside them.
     const auto spread = [](uint32_t row) { return (row | row << 1 | row >> 1) & 0xFF; };
     int64_t pixels = 0, touching = 0, inkedRows = 0, repeatedRows = 0;
@@ -180,16 +174,7 @@ bool psf1GlyphsLookLikeGlyphs(const uint8_t* glyphs, int32_t count, int32_t heig
             repeatedRows += row == above;
         }
     }
-    if (touching * 100 < pixels * kFewestTouchingPercent || repeatedRows * 100 < inkedRows * kFewestRepeatedPercent)
-        return false;
-
-    std::vector<uint8_t> form(size_t(count) * size_t(height));
-    for (int32_t glyph = 0; glyph < count; ++glyph)
-        for (int32_t line = 0; line < height; ++line)
-            form[size_t(line) * size_t(count) + size_t(glyph)] = glyphs[size_t(glyph) * size_t(height) + size_t(line)];
-    std::vector<uint16_t> offsets(size_t(count) + 1);
-    for (size_t i = 0; i < offsets.size(); ++i) offsets[i] = uint16_t(i * kPsf1Width);
-    return gemFormLooksLikeGlyphs(offsets, uint16_t(count), uint16_t(height), form.data());
+    return touching * 100 >= pixels * kFewestTouchingPercent && repeatedRows * 100 >= inkedRows * kFewestRepeatedPercent;
 }
 
 // Fewer drawn glyphs than this, all different, are no font: zeros, erased
@@ -221,10 +206,9 @@ std::optional<PsfHeader> psf1HeaderAt(std::span<const uint8_t> bytes, bool windo
         tableVouches = walk.glyphsNamed * 4 >= header.glyphCount;
     }
     // Without a table to vouch for them the glyphs must be a text font in
-    // code page 437 and look drawn, which Braille cells, dots without
-    // strokes, do not: their fonts have tables.
-    if (!tableVouches && !(looksLikeCodePage437Text(glyphs, lines) &&
-                           psf1GlyphsLookLikeGlyphs(glyphs, header.glyphCount, lines)))
+    // code page 437 drawn in strokes, which Braille cells, dots, are not:
+    // their fonts have tables.
+    if (!tableVouches && !(looksLikeCodePage437Text(glyphs, lines) && drawnInStrokes(glyphs, header.glyphCount, lines)))
         return std::nullopt;
     return header;
 }

@@ -12,10 +12,11 @@
 // height, width. Its table is the same in UTF-8, ended by 0xFF, 0xFE before
 // each sequence.
 //
-// Two bytes of magic turn up by chance every 64 KiB, so a PSF1 header counts
-// only when its glyphs look like glyphs and its table, if any, is well
-// formed. A PSF2 header's fields are checked against each other, which
-// chance does not satisfy, and its table is checked as far as it is at hand.
+// Two bytes of magic turn up by chance every 64 KiB, so a PSF1 header
+// counts only when its table speaks for its glyphs or, without one, its
+// glyphs are plainly a text font. A PSF2 header's fields are checked against
+// each other, which chance does not satisfy, and its table is checked as
+// far as it is at hand.
 
 #include <cstdint>
 #include <optional>
@@ -41,15 +42,18 @@ struct PsfHeader {
 // the header on; `bytes` may stop short of that (a window of the file held
 // in memory) and is taken as at most `bytesToEnd` long.
 //
-// The glyphs must lie within the file. What lies within `bytes` is checked:
-// - PSF1: its glyphs must lie within `bytes` and look like glyphs, and as
-//   much of its table as `bytes` holds must be well formed and, when it ends
-//   there, name characters for a good share of the glyphs. A table that runs
-//   past the file's end is no table.
+// The glyphs must lie within the file, and so must a table: one that runs
+// past the file's end is a broken font. What lies within `bytes` is checked:
+// - PSF1: its glyphs must lie within `bytes` (at most 16 KiB), 16 or more of
+//   them drawn and different. Its table, as far as `bytes` holds it, must be
+//   well formed; when it names a quarter of the glyphs or more it speaks for
+//   them. Without such a table the glyphs must be a text font in code page
+//   437 (a blank space, the printable characters drawn, different, many of
+//   them symmetric) drawn in strokes.
 // - PSF2: its table, when it has one, as far as `bytes` holds it, must be
-//   well formed UTF-8 and, when the file ends first, must end within the
-//   file. The glyphs are not looked at: the header alone is evidence enough,
-//   so a header whose glyphs lie past `bytes` but within the file counts.
+//   well formed UTF-8. The glyphs are not looked at: the header alone is
+//   evidence enough, so a header whose glyphs or table lie past `bytes` but
+//   within the file counts.
 // A font the program cannot show (cells over 32 x 64, over 4096 glyphs, see
 // layoutIsValid) is no header for it.
 std::optional<PsfHeader> psfHeaderAt(std::span<const uint8_t> bytes, int64_t bytesToEnd);

@@ -79,6 +79,8 @@ struct ConsoleFont {
     PsfHeader header;
 };
 
+void PrintTo(const ConsoleFont& font, std::ostream* out) { *out << font.file; }
+
 class DebianConsoleFont : public testing::TestWithParam<ConsoleFont> {};
 
 // Alone, planted among code and noise, and cut by one byte: by the file's
@@ -211,6 +213,17 @@ Bytes brailleGlyphs() {
     return out;
 }
 
+// Glyphs of 8x16, each different and symmetric: the bits of the glyph's
+// number as the rows `low` (bits 0..3) and `high` (4..7) on every other row.
+// The space is blank.
+Bytes scattered(uint8_t low, uint8_t high) {
+    Bytes out(256 * 16);
+    for (int g = 0; g < 256; ++g)
+        for (int bit = 0; bit < 8; ++bit)
+            if (g != ' ' && (g >> bit & 1)) out[size_t(g * 16 + 2 * bit)] = bit < 4 ? low : high;
+    return out;
+}
+
 // Each glyph of 16 rows with blank rows added below to `height`.
 Bytes tallerGlyphs(const Bytes& glyphs16, int height) {
     Bytes out;
@@ -230,7 +243,7 @@ struct HeaderCase {
 
 TEST(PsfHeader, HandMadeHeadersWholeAndBrokenOneRuleAtATime) {
     const Bytes vga16 = shipped("vga16.cp437"), terminus32 = shipped("terminus32.cp437");
-    const Bytes braille = brailleGlyphs(), blank(256 * 16, 0);
+    const Bytes braille = brailleGlyphs(), dots = scattered(0x81, 0x24), dashes = scattered(0xC3, 0x18), blank(256 * 16, 0);
     const Bytes psf1Named = psf1Table(psf1Entries(256)), psf2Named = psf2Table(psf2Entries(256));
     const PsfHeader vga{1, 256, 8, 16, 4, false}, vgaTable{1, 256, 8, 16, 4, true};
     const PsfHeader terminus{2, 256, 16, 32, 32, false}, terminusTable{2, 256, 16, 32, 32, true};
@@ -286,6 +299,15 @@ TEST(PsfHeader, HandMadeHeadersWholeAndBrokenOneRuleAtATime) {
              shifted.insert(shifted.end(), vga16.begin(), vga16.begin() + 16);
              return psf1(0, 16, shifted);
          }(), std::nullopt},
+        {"PSF1 glyphs with a dot in one corner each, nothing symmetric, without a table", [&] {
+             Bytes marked = vga16;
+             for (size_t g = 0; g < 256; ++g)
+                 if (g != ' ') marked[g * 16 + 15] |= 0x80;
+             return psf1(0, 16, marked);
+         }(), std::nullopt},
+        {"PSF1 of scattered symmetric dots, a blank space among them, without a table", psf1(0, 16, dots), std::nullopt},
+        {"PSF1 of short dashes on every other row, without a table", psf1(0, 16, dashes), std::nullopt},
+        {"PSF1 of scattered symmetric dots, with a table", psf1(0x02, 16, dots, psf1Named), vgaTable},
         {"PSF1 table missing its last terminator", Bytes(psf1Whole.begin(), psf1Whole.end() - 2), std::nullopt},
         {"PSF1 table with an empty sequence", psf1Bad({0x41, 0xFFFE}), std::nullopt},
         {"PSF1 table with a surrogate", psf1Bad({0xD83D}), std::nullopt},
