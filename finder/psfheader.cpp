@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <string_view>
 #include <unordered_set>
 
@@ -100,16 +101,16 @@ TableWalk walkTable(std::span<const uint8_t> table, int32_t glyphCount, NextToke
 }
 
 // The glyphs from..to - 1 of a font of `height` rows a glyph: how many have
-// ink and how many of those differ.
+// ink and how many of those differ, counted until `enough` differ.
 struct DrawnGlyphs {
     int32_t drawn = 0;
     size_t different = 0;
 };
 
-DrawnGlyphs drawnGlyphs(const uint8_t* glyphs, int32_t from, int32_t to, int32_t height) {
+DrawnGlyphs drawnGlyphs(const uint8_t* glyphs, int32_t from, int32_t to, int32_t height, size_t enough = SIZE_MAX) {
     DrawnGlyphs result;
     std::unordered_set<std::string_view> shapes;
-    for (int32_t glyph = from; glyph < to; ++glyph) {
+    for (int32_t glyph = from; glyph < to && shapes.size() < enough; ++glyph) {
         const uint8_t* rows = glyphs + size_t(glyph) * size_t(height);
         if (std::all_of(rows, rows + height, [](uint8_t row) { return row == 0; })) continue;
         ++result.drawn;
@@ -192,7 +193,8 @@ std::optional<PsfHeader> psf1HeaderAt(std::span<const uint8_t> bytes, bool windo
     const size_t glyphsEnd = kPsf1HeaderBytes + size_t(header.glyphCount) * size_t(lines);
     if (glyphsEnd > bytes.size()) return std::nullopt;
     const uint8_t* glyphs = bytes.data() + kPsf1HeaderBytes;
-    if (drawnGlyphs(glyphs, 0, header.glyphCount, lines).different < kFewestDifferentGlyphs) return std::nullopt;
+    if (drawnGlyphs(glyphs, 0, header.glyphCount, lines, kFewestDifferentGlyphs).different < kFewestDifferentGlyphs)
+        return std::nullopt;
     bool tableVouches = false;
     if (header.unicodeTable) {
         const TableWalk walk = walkTable(bytes.subspan(glyphsEnd), header.glyphCount, nextPsf1Token);
