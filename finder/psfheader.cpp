@@ -80,16 +80,21 @@ struct TableWalk {
 
 // The table of `glyphCount` entries at the start of `table`, each entry
 // characters, then sequences of one character or more each after a
-// StartSequence, then EndOfGlyph.
+// StartSequence, then EndOfGlyph. An entry names the few characters a glyph
+// draws, a few dozen with sequences (Debian's console fonts: at most 57
+// steps); hundreds are data, zeros most often.
 template <typename NextToken>
 TableWalk walkTable(std::span<const uint8_t> table, int32_t glyphCount, NextToken next) {
+    constexpr int kMostStepsAGlyph = 256;
     TableWalk walk{TableWalk::Whole, 0};
     size_t at = 0;
     for (int32_t glyph = 0; glyph < glyphCount; ++glyph) {
         bool named = false, emptySequence = false;
+        int steps = 0;
         for (Token token = next(table, at); token != Token::EndOfGlyph; token = next(table, at)) {
             if (token == Token::OutOfBytes) return {TableWalk::CutShort, walk.glyphsNamed};
-            if (token == Token::Malformed || (token == Token::StartSequence && emptySequence))
+            if (token == Token::Malformed || (token == Token::StartSequence && emptySequence) ||
+                ++steps > kMostStepsAGlyph)
                 return {TableWalk::Malformed, walk.glyphsNamed};
             emptySequence = token == Token::StartSequence;
             named |= token == Token::Character;

@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -53,22 +54,29 @@ std::optional<PsfHeader> headerIn(const Bytes& file, size_t window = SIZE_MAX) {
     return psfHeaderAt(std::span(file).first(std::min(window, file.size())), int64_t(file.size()));
 }
 
+// The header at `at` as the finder sees it, with a window of the file's
+// bytes from there at hand.
+std::optional<PsfHeader> headerAt(const Bytes& bytes, size_t at) {
+    constexpr size_t kWindow = size_t{300} << 10;
+    const size_t left = bytes.size() - at;
+    return psfHeaderAt(std::span(bytes.data() + at, std::min(kWindow, left)), int64_t(left));
+}
+
 // Every offset of `bytes` where a header is found, asked at every offset
-// and not only where the first look passes, with `window` bytes at hand.
-std::vector<int64_t> headersIn(const Bytes& bytes, size_t window = size_t{300} << 10) {
+// and not only where the first look passes.
+std::vector<int64_t> headersIn(const Bytes& bytes) {
     std::vector<int64_t> found;
     for (size_t at = 0; at < bytes.size(); ++at) {
-        const size_t left = bytes.size() - at;
-        if (!psfHeaderAt(std::span(bytes.data() + at, std::min(window, left)), int64_t(left))) continue;
+        if (!headerAt(bytes, at)) continue;
         found.push_back(int64_t(at));
         EXPECT_TRUE(mayBePsfHeader(bytes.data() + at)) << "the first look passes over a header at " << at;
     }
     return found;
 }
 
-Bytes joined(std::initializer_list<Bytes> parts) {
+Bytes joined(std::initializer_list<Bytes> pieces) {
     Bytes out;
-    for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
+    for (const Bytes& piece : pieces) out.insert(out.end(), piece.begin(), piece.end());
     return out;
 }
 
@@ -311,6 +319,8 @@ TEST(PsfHeader, HandMadeHeadersWholeAndBrokenOneRuleAtATime) {
         {"PSF1 table missing its last terminator", Bytes(psf1Whole.begin(), psf1Whole.end() - 2), std::nullopt},
         {"PSF1 table with an empty sequence", psf1Bad({0x41, 0xFFFE}), std::nullopt},
         {"PSF1 table with a surrogate", psf1Bad({0xD83D}), std::nullopt},
+        {"PSF1 table whose glyph stands for 257 characters", psf1Bad(std::vector<uint16_t>(257, 0x41)), std::nullopt},
+        {"PSF1 table whose glyph stands for 256 characters", psf1Bad(std::vector<uint16_t>(256, 0x41)), vgaTable},
 
         {"PSF2 header cut short", Bytes(psf2Whole.begin(), psf2Whole.begin() + 31), std::nullopt},
         {"PSF2 of version 1", psf2(Psf2Fields{.version = 1}, terminus32), std::nullopt},
@@ -358,10 +368,10 @@ TEST(PsfHeader, NoHeaderInNoiseCodeOrThisProgram) {
     }
 }
 
-// Where the magic does turn up, the glyphs must refuse it: PSF1 headers of
-// every mode without a table and of the common heights written over this
-// program's code and data, over sparse flags and over noise, every few
-// hundred bytes.
+// Where the magic does turn up, the glyphs and the table must refuse it:
+// PSF1 headers of 256 and 512 glyphs, with and without a table, of the
+// common heights, written over this program's code and data, over sparse
+// flags and over noise, every few hundred bytes.
 TEST(PsfHeader, Psf1HeadersWrittenOverDataAreRefused) {
     Bytes sparse = noiseBytes(size_t{1} << 20, 31);
     for (size_t i = 0; i < sparse.size(); ++i) sparse[i] &= uint8_t(sparse[(i * 7 + 3) % sparse.size()]);
@@ -376,12 +386,10 @@ TEST(PsfHeader, Psf1HeadersWrittenOverDataAreRefused) {
         Bytes bytes = original;
         for (size_t at = 0; at + kPsf1HeaderBytes < bytes.size(); at += 487) {
             const std::array<uint8_t, kPsf1HeaderBytes> kept{bytes[at], bytes[at + 1], bytes[at + 2], bytes[at + 3]};
-            for (uint8_t mode : {0x00, 0x01})
+            for (uint8_t mode : {0x00, 0x01, 0x02})
                 for (uint8_t height : {8, 14, 16}) {
                     std::copy_n(std::array<uint8_t, 4>{0x36, 0x04, mode, height}.begin(), 4, bytes.begin() + long(at));
-                    const size_t left = bytes.size() - at;
-                    EXPECT_EQ(psfHeaderAt(std::span(bytes.data() + at, left), int64_t(left)), std::nullopt)
-                        << "at " << at << ", mode " << int(mode) << ", " << int(height) << " lines";
+                    EXPECT_EQ(headerAt(bytes, at), std::nullopt) << "at " << at << ", mode " << int(mode) << ", " << int(height) << " lines";
                 }
             std::copy(kept.begin(), kept.end(), bytes.begin() + long(at));
         }
