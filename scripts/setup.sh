@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 packages="g++ cmake make pkg-config zlib1g-dev qt6-base-dev libgl-dev libxkbcommon-dev libxkbcommon-x11-dev libxcb1-dev googletest libgtest-dev \
 libbenchmark-dev pngcheck kbd xfonts-utils fontconfig desktop-file-utils groff-base dpkg-dev file \
-clang libclang-rt-14-dev time"
+clang libclang-rt-14-dev time console-setup-linux console-data"
 
 missing=""
 for package in $packages; do

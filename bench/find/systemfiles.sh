@@ -1,7 +1,9 @@
 #!/bin/sh
 # False lines of `find` on the ordinary files of this machine: programs,
-# libraries, data. No Atari font lives there, so every line `find` prints is
-# a false one. Prints each line, then the totals by method and the bytes read.
+# libraries, data. Hardly a font lives there (giflib carries an 8x8 font of
+# the ASCII characters to draw text into pictures), so each line `find`
+# prints is to be looked at: nearly all would be false. Prints each line,
+# then the totals by method and the bytes read.
 #
 #   sh bench/find/systemfiles.sh [BUILD_FOLDER [FOLDER...]]   (CLI=PROGRAM to run another build's)
 #       (default: build; /usr/lib /usr/share /usr/bin /usr/sbin /usr/libexec /usr/include /opt)
@@ -20,8 +22,12 @@ trap 'rm -rf "$work"' EXIT INT TERM
 # A one-byte file (too short for a font: no line) heads every batch, so
 # that every line starts with its file's name.
 printf x >"$work/short"
-# Regular files only, each once however many names it has.
-for folder in "$@"; do [ -d "$folder" ] && find "$folder" -xdev -type f -printf '%D:%i %s %p\n'; done |
+# Regular files only, each once however many names it has; not the console
+# fonts the tests install (real fonts: find lists them).
+for folder in "$@"; do
+    [ -d "$folder" ] && find "$folder" -xdev \( -path /usr/share/consolefonts -o -path /usr/share/kbd \) -prune \
+        -o -type f -printf '%D:%i %s %p\n'
+done |
     sort -u -k1,1 >"$work/files"
 files=$(wc -l <"$work/files")
 bytes=$(awk '{ s += $2 } END { printf "%.0f", s }' "$work/files")
