@@ -363,7 +363,8 @@ TEST(PsfHeader, NoHeaderInNoiseCodeOrThisProgram) {
     };
     for (const auto& [what, bytes] : cases) {
         SCOPED_TRACE(what);
-        ASSERT_GT(bytes.size(), size_t{1} << 20);
+        // This program is the smallest: some hundred KiB in an optimised build.
+        ASSERT_GT(bytes.size(), size_t{64} << 10);
         EXPECT_EQ(headersIn(bytes), std::vector<int64_t>{});
     }
 }
@@ -382,7 +383,7 @@ TEST(PsfHeader, Psf1HeadersWrittenOverDataAreRefused) {
     };
     for (const auto& [what, original] : cases) {
         SCOPED_TRACE(what);
-        ASSERT_GE(original.size(), size_t{1} << 20);
+        ASSERT_GT(original.size(), size_t{64} << 10);
         Bytes bytes = original;
         for (size_t at = 0; at + kPsf1HeaderBytes < bytes.size(); at += 487) {
             const std::array<uint8_t, kPsf1HeaderBytes> kept{bytes[at], bytes[at + 1], bytes[at + 2], bytes[at + 3]};
