@@ -25,6 +25,11 @@ int main(int argc, char** argv) {
         {"per pixel: memset scale 40 / scale 4", "MemsetSheet8x8Scale40", "MemsetSheet8x8Scale4", 100.0, 0.0},
         {"writePng 8x8 sheet at scale 4 / deflate of its lines", "WritePng8x8Scale4", "DeflateFiltered8x8Scale4",
          1.0, 1.2},
+        // The whole-process goals of find are bench/run.sh's; these show
+        // where its time goes.
+        {"find's first look / memchr, noise", "FirstLookNoise", "MemchrNoise", 1.0, 0.0},
+        {"find's first look / memchr, text", "FirstLookText", "MemchrText", 1.0, 0.0},
+        {"find's first look / memchr, machine code", "FirstLookCode", "MemchrCode", 1.0, 0.0},
     });
     return met ? 0 : 1;
 }
