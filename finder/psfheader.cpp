@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <unordered_set>
 
@@ -38,28 +39,28 @@ uint32_t le32(const uint8_t* bytes) {
 enum class Token { Character, StartSequence, EndOfGlyph, Malformed, OutOfBytes };
 
 // PSF1: 16-bit little-endian values. The table is UCS-2, which has no
-// surrogates.
-Token nextPsf1Token(std::span<const uint8_t> table, size_t& at) {
+// surrogates. A Character's code point goes to `code`.
+Token nextPsf1Token(std::span<const uint8_t> table, size_t& at, uint32_t& code) {
     if (table.size() - at < 2) return Token::OutOfBytes;
-    const uint32_t value = uint32_t{table[at]} | uint32_t{table[at + 1]} << 8;
+    code = uint32_t{table[at]} | uint32_t{table[at + 1]} << 8;
     at += 2;
-    if (value == 0xFFFF) return Token::EndOfGlyph;
-    if (value == 0xFFFE) return Token::StartSequence;
-    return value >= 0xD800 && value < 0xE000 ? Token::Malformed : Token::Character;
+    if (code == 0xFFFF) return Token::EndOfGlyph;
+    if (code == 0xFFFE) return Token::StartSequence;
+    return code >= 0xD800 && code < 0xE000 ? Token::Malformed : Token::Character;
 }
 
 // PSF2: UTF-8, whose bytes are never 0xFE or 0xFF. Overlong forms,
 // surrogates and code points past U+10FFFF are not UTF-8.
-Token nextPsf2Token(std::span<const uint8_t> table, size_t& at) {
+Token nextPsf2Token(std::span<const uint8_t> table, size_t& at, uint32_t& code) {
     if (at >= table.size()) return Token::OutOfBytes;
     const uint8_t lead = table[at];
     if (lead == 0xFF) return ++at, Token::EndOfGlyph;
     if (lead == 0xFE) return ++at, Token::StartSequence;
-    if (lead < 0x80) return ++at, Token::Character;
+    if (lead < 0x80) return code = lead, ++at, Token::Character;
     const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
     if (length == 0 || lead >= 0xF8) return Token::Malformed;
     if (table.size() - at < length) return Token::OutOfBytes;
-    uint32_t code = lead & (0x7F >> length);
+    code = lead & (0x7F >> length);
     for (size_t i = 1; i < length; ++i) {
         const uint8_t next = table[at + i];
         if ((next & 0xC0) != 0x80) return Token::Malformed;
@@ -74,7 +75,9 @@ Token nextPsf2Token(std::span<const uint8_t> table, size_t& at) {
 
 struct TableWalk {
     enum { Whole, CutShort, Malformed } end;
-    int32_t glyphsNamed;  // glyphs the table gives a character or a sequence
+    int32_t glyphsNamed = 0;  // glyphs the table gives a character
+    // Glyphs whose first character follows the one glyph before them has.
+    int32_t glyphsInRuns = 0;
 };
 
 // The table of `glyphCount` entries at the start of `table`, each entry
@@ -85,21 +88,27 @@ struct TableWalk {
 template <typename NextToken>
 TableWalk walkTable(std::span<const uint8_t> table, int32_t glyphCount, NextToken next) {
     constexpr int kMostStepsAGlyph = 256;
-    TableWalk walk{TableWalk::Whole, 0};
+    TableWalk walk{TableWalk::Whole};
     size_t at = 0;
+    std::optional<uint32_t> before;  // the first character of the glyph before
     for (int32_t glyph = 0; glyph < glyphCount; ++glyph) {
-        bool named = false, emptySequence = false;
+        std::optional<uint32_t> first;
+        bool emptySequence = false, inSequence = false;
         int steps = 0;
-        for (Token token = next(table, at); token != Token::EndOfGlyph; token = next(table, at)) {
-            if (token == Token::OutOfBytes) return {TableWalk::CutShort, walk.glyphsNamed};
+        uint32_t code = 0;
+        for (Token token = next(table, at, code); token != Token::EndOfGlyph; token = next(table, at, code)) {
+            if (token == Token::OutOfBytes) return walk.end = TableWalk::CutShort, walk;
             if (token == Token::Malformed || (token == Token::StartSequence && emptySequence) ||
                 ++steps > kMostStepsAGlyph)
-                return {TableWalk::Malformed, walk.glyphsNamed};
+                return walk.end = TableWalk::Malformed, walk;
             emptySequence = token == Token::StartSequence;
-            named |= token == Token::Character;
+            inSequence |= emptySequence;
+            if (token == Token::Character && !inSequence && !first) first = code;
         }
-        if (emptySequence) return {TableWalk::Malformed, walk.glyphsNamed};
-        walk.glyphsNamed += named;
+        if (emptySequence) return walk.end = TableWalk::Malformed, walk;
+        walk.glyphsNamed += first.has_value();
+        walk.glyphsInRuns += first && before && *first == *before + 1;
+        before = first;
     }
     return walk;
 }
@@ -207,9 +216,13 @@ std::optional<PsfHeader> psf1HeaderAt(std::span<const uint8_t> bytes, bool windo
         if (walk.end == TableWalk::Malformed || (walk.end == TableWalk::CutShort && windowReachesEnd))
             return std::nullopt;
         // A table is evidence enough when it names a good share of the
-        // glyphs: real tables name most. Runs of 0xFFFF (erased flash,
-        // padding) make a table of empty entries.
-        tableVouches = walk.glyphsNamed * 4 >= header.glyphCount;
+        // glyphs and names them in runs, glyph after glyph the next
+        // character, as fonts keep alphabets (Debian's console fonts: 55 %
+        // of glyphs named and more, 22 % in runs and more). Runs of 0xFFFF
+        // (erased flash, padding) make a table of empty entries, arrays of
+        // small negative 32-bit numbers (jump tables) one of characters
+        // with no runs.
+        tableVouches = walk.glyphsNamed * 4 >= header.glyphCount && walk.glyphsInRuns * 8 >= header.glyphCount;
     }
     // Without a table to vouch for them the glyphs must be a text font in
     // code page 437 drawn in strokes, which Braille cells, dots, are not:

@@ -46,8 +46,8 @@ struct PsfHeader {
 // past the file's end is a broken font. What lies within `bytes` is checked:
 // - PSF1: its glyphs must lie within `bytes` (at most 16 KiB), 16 or more of
 //   them drawn and different. Its table, as far as `bytes` holds it, must be
-//   well formed; when it names a quarter of the glyphs or more it speaks for
-//   them. Without such a table the glyphs must be a text font in code page
+//   well formed; when it names a quarter of the glyphs or more, an eighth of
+//   them in runs (glyph after glyph the next character), it speaks for them. Without such a table the glyphs must be a text font in code page
 //   437 (a blank space, the printable characters drawn, different, many of
 //   them symmetric) drawn in strokes.
 // - PSF2: its table, when it has one, as far as `bytes` holds it, must be

@@ -302,6 +302,12 @@ TEST(PsfHeader, HandMadeHeadersWholeAndBrokenOneRuleAtATime) {
         {"PSF1 of Braille cells whose table names nothing", psf1(0x02, 16, braille, psf1Table(std::vector<std::vector<uint16_t>>(256))),
          std::nullopt},
         {"PSF1 of blank glyphs with a table", psf1(0x02, 16, blank, psf1Named), std::nullopt},
+        {"PSF1 of Braille cells whose table names a character a glyph in no order, as a jump table does", [&] {
+             Bytes table;
+             for (int g = 0; g < 256; ++g)  // int32 offsets just below 0: lo hi FF FF
+                 table.insert(table.end(), {uint8_t(g * 37), 0x40, 0xFF, 0xFF});
+             return psf1(0x02, 16, braille, table);
+         }(), std::nullopt},
         {"PSF1 glyphs not in code page 437's order, without a table", [&] {
              Bytes shifted(vga16.begin() + 16, vga16.end());
              shifted.insert(shifted.end(), vga16.begin(), vga16.begin() + 16);
