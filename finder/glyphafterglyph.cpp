@@ -14,6 +14,11 @@ namespace glyph {
 namespace {
 
 constexpr int32_t kFullBlock = 0xDB, kLowerHalf = 0xDC, kLeftHalf = 0xDD, kRightHalf = 0xDE, kUpperHalf = 0xDF;
+constexpr int32_t kSpace = ' ';
+// How many glyphs in the font's style make its extra glyphs drawn: of the
+// upper 128 (accented letters, boxes, symbols) more than a third, of the 31
+// control pictures more than a third.
+constexpr int kDrawnOfUpperHalf = 48, kDrawnOfControls = 12;
 
 // Whether rows [from, to) of the glyph are all `row`.
 bool rowsAre(const Layout& layout, const uint8_t* font, int32_t glyph, int32_t from, int32_t to, uint32_t row) {
@@ -40,7 +45,7 @@ bool halfBlock(const Layout& layout, const uint8_t* font, int32_t glyph, uint32_
 }  // namespace
 
 int blocksInPlace(const Layout& layout, const uint8_t* font) {
-    const uint32_t full = (uint32_t{1} << layout.width) - 1;
+    const uint32_t full = uint32_t((uint64_t{1} << layout.width) - 1);
     const uint32_t left = full & ~(full >> (layout.width / 2)), right = full >> (layout.width / 2);
     // The half blocks may split an odd width either way.
     const uint32_t leftWide = full & ~(full >> ((layout.width + 1) / 2)), rightWide = full >> ((layout.width - 1) / 2);
@@ -96,17 +101,18 @@ std::optional<GlyphAfterGlyphFont> judgeGlyphAfterGlyph(const FileWindow& window
     const Layout full = glyphAfterGlyphLayout(cell, {256, 0}), half = glyphAfterGlyphLayout(cell, {128, 0});
     // The blocks of the 256 glyphs around a space, when the window holds them.
     auto blocksAround = [&](int64_t at) {
-        const int64_t start = at - 32 * glyphBytes;
+        const int64_t start = at - kSpace * glyphBytes;
         return window.holds(start, full.byteLength()) ? blocksInPlace(full, window.at(start)) : 0;
     };
     const int blocks = blocksAround(space);
-    const int64_t start = space - 32 * glyphBytes;
+    const int64_t start = space - kSpace * glyphBytes;
     Layout layout = core;
-    if (window.holds(start, full.byteLength()) && (blocks > 0 || glyphsInStyle(full, window.at(start), 128, 256) >= 48))
+    if (window.holds(start, full.byteLength()) &&
+        (blocks > 0 || glyphsInStyle(full, window.at(start), 128, 256) >= kDrawnOfUpperHalf))
         layout = full;
-    else if (window.holds(start, half.byteLength()) && glyphsInStyle(half, window.at(start), 1, 32) >= 12)
+    else if (window.holds(start, half.byteLength()) && glyphsInStyle(half, window.at(start), 1, kSpace) >= kDrawnOfControls)
         layout = half;
-    const int64_t fromSpace = (32 - layout.firstCode) * glyphBytes;
+    const int64_t fromSpace = (kSpace - layout.firstCode) * glyphBytes;
 
     // Which reading a few rows up or down is the font: the one with more
     // blocks in place, else the one whose own rows the glyphs' ink joins
