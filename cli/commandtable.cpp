@@ -63,18 +63,19 @@ constexpr CommandInfo kCommands[] = {
      "           each headed by its code in hexadecimal and its character.\n",
      false, runText},
     {Command::Find, "find", "find FILE...",
-     "  find     List every font in each FILE, signature or not, and every GEM font\n"
-     "           header: KIND OFFSET METHOD [DETAILS], ordered by offset, then kind,\n"
-     "           each line as soon as it is found. The fonts are the four TOS kinds\n"
-     "           and fonts stored glyph after glyph in cells 8 wide and 6 to 16 high\n"
-     "           or 16 wide and 12 to 32 high, 256 or 128 glyphs in code page order or\n"
-     "           96 from the space (8x16-glyphs, 8x8-glyphs-128, 8x8-glyphs-96@32);\n"
-     "           KIND is what --kind takes to show the font. METHOD is\n"
-     "           signature (and the bytes look like a font), shape (found by its\n"
-     "           look) or header. A gem line adds the face name, point size, cell, first\n"
-     "           and last character and where the glyph data starts (data ? when\n"
-     "           not in the file). With several files each line starts with\n"
-     "           the file's name and a colon.\n",
+     "  find     List every font in each FILE, signature or not, and every GEM and\n"
+     "           PSF font header: KIND OFFSET METHOD [DETAILS], ordered by offset,\n"
+     "           then kind, each line as soon as it is found. The fonts are the four\n"
+     "           TOS kinds and fonts stored glyph after glyph in cells 8 wide and 6\n"
+     "           to 16 high or 16 wide and 12 to 32 high, 256 or 128 glyphs in code\n"
+     "           page order or 96 from the space (8x16-glyphs, 8x8-glyphs-128,\n"
+     "           8x8-glyphs-96@32); KIND is what --kind takes to show the font.\n"
+     "           METHOD is signature (and the bytes look like a font), shape (found\n"
+     "           by its look) or header. A gem line adds the face name, point size,\n"
+     "           cell, first and last character and where its glyphs start (data ?\n"
+     "           when not in the file); a psf1 or psf2 line the glyph count, the\n"
+     "           cell and where the glyphs start. With several files each line\n"
+     "           starts with the file's name and a colon.\n",
      true, runFind},
 };
 
@@ -126,7 +127,7 @@ constexpr OptionInfo kOptions[] = {
 constexpr std::string_view kProgram = "glyphoscope-cli";
 
 constexpr std::string_view kHelpIntroduction =
-    "Finds and draws the bitmap fonts inside files: the Atari TOS system fonts, PC BIOS\n"
+    "Finds and draws the bitmap fonts inside files: Atari TOS system fonts, PC BIOS\n"
     "and console fonts.\n\n";
 
 constexpr std::string_view kHelpClosing =
