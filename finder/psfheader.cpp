@@ -1,6 +1,7 @@
 #include "finder/psfheader.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <optional>
@@ -73,12 +74,43 @@ Token nextPsf2Token(std::span<const uint8_t> table, size_t& at, uint32_t& code) 
     return Token::Character;
 }
 
+// The characters a font's look is judged by: the space and the printable
+// ASCII characters of a text font, the Braille patterns of a Braille font,
+// the first of each blank.
+inline constexpr uint32_t kSpace = 0x20, kBrailleBlank = 0x2800;
+inline constexpr size_t kTextCharacters = 95, kBrailleCharacters = 256;
+
+// Which glyph draws each of `Count` characters from `first` on, -1 for none.
+template <size_t Count>
+using GlyphsOf = std::array<int32_t, Count>;
+
+template <size_t Count>
+constexpr GlyphsOf<Count> noGlyphs() {
+    GlyphsOf<Count> glyphs{};
+    glyphs.fill(-1);
+    return glyphs;
+}
+
+// Code page 437 keeps ASCII where it is.
+constexpr GlyphsOf<kTextCharacters> kCodePage437Text = [] {
+    GlyphsOf<kTextCharacters> glyphs{};
+    for (size_t i = 0; i < glyphs.size(); ++i) glyphs[i] = int32_t(kSpace + i);
+    return glyphs;
+}();
+
 struct TableWalk {
     enum { Whole, CutShort, Malformed } end;
     int32_t glyphsNamed = 0;  // glyphs the table gives a character
     // Glyphs whose first character follows the one glyph before them has.
     int32_t glyphsInRuns = 0;
+    GlyphsOf<kTextCharacters> text = noGlyphs<kTextCharacters>();
+    GlyphsOf<kBrailleCharacters> braille = noGlyphs<kBrailleCharacters>();
 };
+
+template <size_t Count>
+void noteGlyph(GlyphsOf<Count>& glyphs, uint32_t first, uint32_t code, int32_t glyph) {
+    if (code >= first && code - first < Count && glyphs[code - first] < 0) glyphs[code - first] = glyph;
+}
 
 // The table of `glyphCount` entries at the start of `table`, each entry
 // characters, then sequences of one character or more each after a
@@ -103,7 +135,10 @@ TableWalk walkTable(std::span<const uint8_t> table, int32_t glyphCount, NextToke
                 return walk.end = TableWalk::Malformed, walk;
             emptySequence = token == Token::StartSequence;
             inSequence |= emptySequence;
-            if (token == Token::Character && !inSequence && !first) first = code;
+            if (token != Token::Character || inSequence) continue;
+            if (!first) first = code;
+            noteGlyph(walk.text, kSpace, code, glyph);
+            noteGlyph(walk.braille, kBrailleBlank, code, glyph);
         }
         if (emptySequence) return walk.end = TableWalk::Malformed, walk;
         walk.glyphsNamed += first.has_value();
@@ -113,24 +148,36 @@ TableWalk walkTable(std::span<const uint8_t> table, int32_t glyphCount, NextToke
     return walk;
 }
 
-// The glyphs from..to - 1 of a font of `height` rows a glyph: how many have
-// ink and how many of those differ, counted until `enough` differ.
+// How many of a font's glyphs have ink and how many of those differ,
+// counted until `enough` differ.
 struct DrawnGlyphs {
-    int32_t drawn = 0;
-    size_t different = 0;
+    size_t drawn = 0, different = 0;
 };
 
-DrawnGlyphs drawnGlyphs(const uint8_t* glyphs, int32_t from, int32_t to, int32_t height, size_t enough = SIZE_MAX) {
+DrawnGlyphs drawnGlyphs(const uint8_t* glyphs, int32_t height, std::span<const int32_t> which,
+                        size_t enough = SIZE_MAX) {
     DrawnGlyphs result;
     std::unordered_set<std::string_view> shapes;
-    for (int32_t glyph = from; glyph < to && shapes.size() < enough; ++glyph) {
-        const uint8_t* rows = glyphs + size_t(glyph) * size_t(height);
+    for (size_t i = 0; i < which.size() && shapes.size() < enough; ++i) {
+        const uint8_t* rows = glyphs + size_t(which[i]) * size_t(height);
         if (std::all_of(rows, rows + height, [](uint8_t row) { return row == 0; })) continue;
         ++result.drawn;
         shapes.emplace(reinterpret_cast<const char*>(rows), size_t(height));
     }
     result.different = shapes.size();
     return result;
+}
+
+// Whether the first of `glyphs` is blank and the others drawn, no two
+// alike, but for two at most: fonts leave the odd character blank or draw
+// it as another (Debian's iso06 fonts leave one).
+template <size_t Count>
+bool blankThenDrawnApart(const uint8_t* font, int32_t height, const GlyphsOf<Count>& glyphs) {
+    constexpr size_t kSpare = 2;
+    if (std::find(glyphs.begin(), glyphs.end(), -1) != glyphs.end()) return false;
+    const DrawnGlyphs blank = drawnGlyphs(font, height, std::span(glyphs).first(1));
+    const DrawnGlyphs drawn = drawnGlyphs(font, height, std::span(glyphs).subspan(1));
+    return blank.drawn == 0 && drawn.different + kSpare >= Count - 1;
 }
 
 // Whether the glyph is the same mirrored, give or take a column: 8 pixels
@@ -147,22 +194,18 @@ bool isMirrored(const uint8_t* rows, int32_t height) {
     return false;
 }
 
-// Code page 437 order, which a font without a table has: a blank space;
-// every printable ASCII character drawn, no two alike; and a good many of
-// them the same mirrored (A H I M O T U V W X Y o v w x 0 8, most
-// punctuation). Debian's console fonts mirror 11 to 40 of the 94; the rows
-// of machine code and of tables of numbers that pass the rest mirror at
-// most 2.
-bool looksLikeCodePage437Text(const uint8_t* glyphs, int32_t height) {
-    constexpr int32_t kSpace = 32, kPrintablesEnd = 127, kPrintables = kPrintablesEnd - kSpace - 1;
+// Whether the glyphs of the space and the printable ASCII characters,
+// `text`, are a text font's: a blank space; every printable drawn, no two
+// alike; and a good many of them the same mirrored (A H I M O T U V W X Y o
+// v w x 0 8, most punctuation). Debian's console fonts mirror 11 to 40 of
+// the 94; the rows of machine code and of tables of numbers that pass the
+// rest mirror at most 2.
+bool looksLikeText(const uint8_t* glyphs, int32_t height, const GlyphsOf<kTextCharacters>& text) {
     constexpr int kFewestMirrored = 6;
-    const DrawnGlyphs space = drawnGlyphs(glyphs, kSpace, kSpace + 1, height);
-    const DrawnGlyphs printables = drawnGlyphs(glyphs, kSpace + 1, kPrintablesEnd, height);
-    if (space.drawn != 0 || printables.drawn != kPrintables || printables.different != size_t(kPrintables))
-        return false;
-    int mirrored = 0;
-    for (int32_t glyph = kSpace + 1; glyph < kPrintablesEnd; ++glyph)
-        mirrored += isMirrored(glyphs + size_t(glyph) * size_t(height), height);
+    if (!blankThenDrawnApart(glyphs, height, text)) return false;
+    const auto mirrored = std::count_if(text.begin() + 1, text.end(), [&](int32_t glyph) {
+        return isMirrored(glyphs + size_t(glyph) * size_t(height), height);
+    });
     return mirrored >= kFewestMirrored;
 }
 
@@ -195,6 +238,12 @@ bool drawnInStrokes(const uint8_t* glyphs, int32_t count, int32_t height) {
 // flash, a repeated record.
 constexpr size_t kFewestDifferentGlyphs = 16;
 
+constexpr auto kEveryGlyph = [] {
+    std::array<int32_t, 512> glyphs{};
+    for (size_t i = 0; i < glyphs.size(); ++i) glyphs[i] = int32_t(i);
+    return glyphs;
+}();
+
 std::optional<PsfHeader> psf1HeaderAt(std::span<const uint8_t> bytes, bool windowReachesEnd) {
     if (bytes.size() < kPsf1HeaderBytes) return std::nullopt;
     const uint8_t mode = bytes[2], lines = bytes[3];
@@ -206,7 +255,8 @@ std::optional<PsfHeader> psf1HeaderAt(std::span<const uint8_t> bytes, bool windo
     const size_t glyphsEnd = kPsf1HeaderBytes + size_t(header.glyphCount) * size_t(lines);
     if (glyphsEnd > bytes.size()) return std::nullopt;
     const uint8_t* glyphs = bytes.data() + kPsf1HeaderBytes;
-    if (drawnGlyphs(glyphs, 0, header.glyphCount, lines, kFewestDifferentGlyphs).different < kFewestDifferentGlyphs)
+    if (drawnGlyphs(glyphs, lines, std::span(kEveryGlyph).first(size_t(header.glyphCount)), kFewestDifferentGlyphs)
+            .different < kFewestDifferentGlyphs)
         return std::nullopt;
     bool tableVouches = false;
     if (header.unicodeTable) {
@@ -216,18 +266,22 @@ std::optional<PsfHeader> psf1HeaderAt(std::span<const uint8_t> bytes, bool windo
         if (walk.end == TableWalk::Malformed || (walk.end == TableWalk::CutShort && windowReachesEnd))
             return std::nullopt;
         // A table is evidence enough when it names a good share of the
-        // glyphs and names them in runs, glyph after glyph the next
-        // character, as fonts keep alphabets (Debian's console fonts: 55 %
-        // of glyphs named and more, 22 % in runs and more). Runs of 0xFFFF
+        // glyphs, in runs, glyph after glyph the next character, as fonts
+        // keep alphabets (Debian's console fonts: 55 % of glyphs named and
+        // more, 22 % in runs and more), and the glyphs it names the space and
+        // the printable ASCII characters (all but the Braille fonts name
+        // them) or the Braille patterns look the part. Runs of 0xFFFF
         // (erased flash, padding) make a table of empty entries, arrays of
         // small negative 32-bit numbers (jump tables) one of characters
-        // with no runs.
-        tableVouches = walk.glyphsNamed * 4 >= header.glyphCount && walk.glyphsInRuns * 8 >= header.glyphCount;
+        // with no runs, and Unicode's own tables in libraries name
+        // characters in runs, but glyphs that are data.
+        tableVouches = walk.glyphsNamed * 4 >= header.glyphCount && walk.glyphsInRuns * 8 >= header.glyphCount &&
+                       (looksLikeText(glyphs, lines, walk.text) || blankThenDrawnApart(glyphs, lines, walk.braille));
     }
     // Without a table to vouch for them the glyphs must be a text font in
     // code page 437 drawn in strokes, which Braille cells, dots, are not:
     // their fonts have tables.
-    if (!tableVouches && !(looksLikeCodePage437Text(glyphs, lines) && drawnInStrokes(glyphs, header.glyphCount, lines)))
+    if (!tableVouches && !(looksLikeText(glyphs, lines, kCodePage437Text) && drawnInStrokes(glyphs, header.glyphCount, lines)))
         return std::nullopt;
     return header;
 }

@@ -46,10 +46,13 @@ struct PsfHeader {
 // past the file's end is a broken font. What lies within `bytes` is checked:
 // - PSF1: its glyphs must lie within `bytes` (at most 16 KiB), 16 or more of
 //   them drawn and different. Its table, as far as `bytes` holds it, must be
-//   well formed; when it names a quarter of the glyphs or more, an eighth of
-//   them in runs (glyph after glyph the next character), it speaks for them. Without such a table the glyphs must be a text font in code page
-//   437 (a blank space, the printable characters drawn, different, many of
-//   them symmetric) drawn in strokes.
+//   well formed. It speaks for the glyphs when it names a quarter of them or
+//   more, an eighth in runs (glyph after glyph the next character), and the
+//   glyphs it names the space and the printable ASCII characters are a text
+//   font's (a blank space, the printables drawn, different, many of them
+//   symmetric) or those it names the Braille patterns a Braille font's.
+//   Without such a table the glyphs must be a text font in code page 437
+//   order, drawn in strokes.
 // - PSF2: its table, when it has one, as far as `bytes` holds it, must be
 //   well formed UTF-8. The glyphs are not looked at: the header alone is
 //   evidence enough, so a header whose glyphs or table lie past `bytes` but

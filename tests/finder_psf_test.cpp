@@ -172,10 +172,11 @@ Bytes psf2Table(const std::vector<Bytes>& entries) {
     return out;
 }
 
-// `count` entries of `entry`, or one character each (U+0100 on) when none is given.
-std::vector<std::vector<uint16_t>> psf1Entries(int count, std::vector<uint16_t> entry = {}) {
+// `count` entries of `entry`, or one character each when none is given:
+// `first` + g for glyph g.
+std::vector<std::vector<uint16_t>> psf1Entries(int count, std::vector<uint16_t> entry = {}, uint16_t first = 0x100) {
     std::vector<std::vector<uint16_t>> entries;
-    for (int g = 0; g < count; ++g) entries.push_back(entry.empty() ? std::vector<uint16_t>{uint16_t(0x100 + g)} : entry);
+    for (int g = 0; g < count; ++g) entries.push_back(entry.empty() ? std::vector<uint16_t>{uint16_t(first + g)} : entry);
     return entries;
 }
 std::vector<Bytes> psf2Entries(int count, Bytes entry = {}) {
@@ -279,7 +280,14 @@ TEST(PsfHeader, HandMadeHeadersWholeAndBrokenOneRuleAtATime) {
         {"PSF1 whose sequences bit alone says there is a table", psf1(0x04, 16, vga16, psf1Named), vgaTable},
         {"PSF1 of 512 glyphs", psf1(0x01, 16, joined({vga16, vga16})), PsfHeader{1, 512, 8, 16, 4, false}},
         {"PSF1 of 32 lines", psf1(0, 32, tallerGlyphs(vga16, 32)), PsfHeader{1, 256, 8, 32, 4, false}},
-        {"PSF1 of Braille cells, which its table vouches for", psf1(0x02, 16, braille, psf1Named), vgaTable},
+        {"PSF1 of Braille cells, which its table of Braille patterns vouches for",
+         psf1(0x02, 16, braille, psf1Table(psf1Entries(256, {}, 0x2800))), vgaTable},
+        {"PSF1 glyphs not in code page 437's order, with a table that says where they are", [&] {
+             Bytes shifted(vga16.begin() + 16, vga16.end());
+             shifted.insert(shifted.end(), vga16.begin(), vga16.begin() + 16);
+             return psf1(0x02, 16, shifted, psf1Table(psf1Entries(256, {}, 1)));  // glyph g is character g + 1
+         }(), vgaTable},
+        {"PSF1 of Braille cells whose table names other characters", psf1(0x02, 16, braille, psf1Named), std::nullopt},
         {"PSF1 whose table the window cuts short", psf1Whole, vgaTable, psf1Whole.size() - 3},
         {"PSF2 without a table", psf2(plain, terminus32), terminus},
         {"PSF2 with a table", psf2Whole, terminusTable},
@@ -321,7 +329,6 @@ TEST(PsfHeader, HandMadeHeadersWholeAndBrokenOneRuleAtATime) {
          }(), std::nullopt},
         {"PSF1 of scattered symmetric dots, a blank space among them, without a table", psf1(0, 16, dots), std::nullopt},
         {"PSF1 of short dashes on every other row, without a table", psf1(0, 16, dashes), std::nullopt},
-        {"PSF1 of scattered symmetric dots, with a table", psf1(0x02, 16, dots, psf1Named), vgaTable},
         {"PSF1 table missing its last terminator", Bytes(psf1Whole.begin(), psf1Whole.end() - 2), std::nullopt},
         {"PSF1 table with an empty sequence", psf1Bad({0x41, 0xFFFE}), std::nullopt},
         {"PSF1 table with a surrogate", psf1Bad({0xD83D}), std::nullopt},
