@@ -331,8 +331,8 @@ TEST(FindGlyphAfterGlyph, PcFontsAtTheirOffsetsOnceEach) {
 }
 
 // A PSF font file anywhere in a file: its header's line, and its glyphs'
-// as a font of the header's layout, which the look of the same glyphs
-// does not repeat.
+// as a font of the header's layout, which the look of the same glyphs, or
+// of a part of them, does not repeat.
 TEST(FindPsf, HeadersAndTheirGlyphsInOneListing) {
     const Bytes vga16 = shipped("vga16.cp437"), terminus32 = shipped("terminus32.cp437");
     Bytes psf1 = {0x36, 0x04, 0x00, 16};
@@ -352,6 +352,13 @@ TEST(FindPsf, HeadersAndTheirGlyphsInOneListing) {
     image.font(vga16, "8x16-glyphs", "header").add(englishText(0x777));
     header(psf2, 32, "256 16x32");
     image.font(terminus32, "16x32-glyphs", "header").add(m68kCode(0x100, 2));
+    // 512 glyphs, the last 256 a font in code page order that the look
+    // finds too: one font, the header's.
+    Bytes glyphs = noiseBytes(vga16.size(), 5);
+    glyphs.insert(glyphs.end(), vga16.begin(), vga16.end());
+    header(Bytes{0x72, 0xB5, 0x4A, 0x86, 0, 0, 0, 0, 32, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 16, 0, 0, 0, 16, 0, 0, 0, 8, 0, 0, 0},
+           32, "512 8x16");
+    image.font(glyphs, "8x16-glyphs-512", "header").add(noiseBytes(0x300));
     EXPECT_EQ(findLines(image.bytes()), image.expected());
 }
 
