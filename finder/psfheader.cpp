@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 
 namespace glyph {
 
@@ -194,19 +195,41 @@ bool isMirrored(const uint8_t* rows, int32_t height) {
     return false;
 }
 
+// The rows of a glyph from its first inked one to its last: [top, bottom),
+// empty when it is blank.
+std::pair<int32_t, int32_t> inkedRows(const uint8_t* rows, int32_t height) {
+    int32_t top = 0, bottom = height;
+    while (top < height && rows[top] == 0) ++top;
+    while (bottom > top && rows[bottom - 1] == 0) --bottom;
+    return {top, bottom};
+}
+
 // Whether the glyphs of the space and the printable ASCII characters,
 // `text`, are a text font's: a blank space; every printable drawn, no two
-// alike; and a good many of them the same mirrored (A H I M O T U V W X Y o
-// v w x 0 8, most punctuation). Debian's console fonts mirror 11 to 40 of
-// the 94; the rows of machine code and of tables of numbers that pass the
-// rest mirror at most 2.
+// alike; a good many of them the same mirrored (A H I M O T U V W X Y o v w
+// x 0 8, most punctuation); few broken by a blank row (" % : ; = i j and a
+// few more); the small letters without descenders on one baseline.
+// Debian's console fonts mirror 11 to 40 of the 94, break at most 8 and
+// keep 12 or all 13 small letters on one baseline; text, machine code and
+// tables of numbers that pass the rest mirror at most 2 and break 14 and
+// more, or keep 10 or fewer on a baseline.
 bool looksLikeText(const uint8_t* glyphs, int32_t height, const GlyphsOf<kTextCharacters>& text) {
-    constexpr int kFewestMirrored = 6;
+    constexpr int kFewestMirrored = 6, kMostBroken = 12, kFewestOnBaseline = 11;
     if (!blankThenDrawnApart(glyphs, height, text)) return false;
+    const auto rowsOf = [&](int32_t glyph) { return glyphs + size_t(glyph) * size_t(height); };
     const auto mirrored = std::count_if(text.begin() + 1, text.end(), [&](int32_t glyph) {
-        return isMirrored(glyphs + size_t(glyph) * size_t(height), height);
+        return isMirrored(rowsOf(glyph), height);
     });
-    return mirrored >= kFewestMirrored;
+    const auto broken = std::count_if(text.begin() + 1, text.end(), [&](int32_t glyph) {
+        const uint8_t* rows = rowsOf(glyph);
+        const auto [top, bottom] = inkedRows(rows, height);
+        return std::find(rows + top, rows + bottom, 0) != rows + bottom;
+    });
+    std::array<int, kMaxCellHeight + 1> onBaseline{};
+    for (char letter : std::string_view("acemnorsuvwxz"))
+        ++onBaseline[size_t(inkedRows(rowsOf(text[size_t(letter) - kSpace]), height).second)];
+    const int baseline = *std::max_element(onBaseline.begin() + 1, onBaseline.end());
+    return mirrored >= kFewestMirrored && broken <= kMostBroken && baseline >= kFewestOnBaseline;
 }
 
 // Whether 8-pixel-wide glyphs are drawn in strokes, as glyphs are and the
