@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <ostream>
+#include <string_view>
 
 #include "finder/psfheader.h"
 #include "testsupport/surroundings.h"
@@ -326,6 +327,24 @@ TEST(PsfHeader, HandMadeHeadersWholeAndBrokenOneRuleAtATime) {
              for (size_t g = 0; g < 256; ++g)
                  if (g != ' ') marked[g * 16 + 15] |= 0x80;
              return psf1(0, 16, marked);
+         }(), std::nullopt},
+        {"PSF1 glyphs each broken by a blank row, without a table", [&] {
+             Bytes broken = vga16;
+             for (size_t g = 0; g < 256; ++g) {
+                 const auto rows = broken.begin() + long(g * 16);
+                 const auto inked = std::find_if(rows, rows + 16, [](uint8_t row) { return row != 0; });
+                 if (inked != rows + 16 && inked + 1 != rows + 16) *(inked + 1) = 0;
+             }
+             return psf1(0, 16, broken);
+         }(), std::nullopt},
+        {"PSF1 small letters off their baseline, without a table", [&] {
+             Bytes raised = vga16;
+             int shift = 0;
+             for (char letter : std::string_view("acemnorsuvwxz")) {
+                 const auto rows = raised.begin() + long(letter) * 16;
+                 std::rotate(rows, rows + ++shift % 4, rows + 16);
+             }
+             return psf1(0, 16, raised);
          }(), std::nullopt},
         {"PSF1 of scattered symmetric dots, a blank space among them, without a table", psf1(0, 16, dots), std::nullopt},
         {"PSF1 of short dashes on every other row, without a table", psf1(0, 16, dashes), std::nullopt},
