@@ -1,6 +1,7 @@
 #include "finder/fontfinder.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <deque>
 #include <vector>
@@ -53,10 +54,63 @@ bool plainlyBetter(const Survivor& a, const Survivor& b) {
     return key(a) > key(b);
 }
 
+// The file as a search reads it: from the piece in hand where the bytes
+// are in it (a header's tables mostly are), else through a few pages kept
+// from the file: the headers that chance makes in machine code point at the
+// same few round addresses again and again.
+class PieceSource : public ByteSource {
+public:
+    explicit PieceSource(const ByteSource& file) : file_(file) {}
+    void show(const uint8_t* bytes, int64_t from, size_t count) { bytes_ = bytes, from_ = from, count_ = count; }
+    int64_t size() const override { return file_.size(); }
+    bool readAt(int64_t offset, std::span<uint8_t> out) const override {
+        if (const uint8_t* in = within(bytes_, from_, count_, offset, out.size())) {
+            std::memcpy(out.data(), in, out.size());
+            return true;
+        }
+        const int64_t pageAt = offset / kPageBytes * kPageBytes;
+        if (offset < 0 || offset + int64_t(out.size()) > pageAt + kPageBytes) return file_.readAt(offset, out);
+        Page* page = &pages_[(uint64_t(pageAt / kPageBytes) * 0x9E3779B97F4A7C15u) >> 57];
+        if (page->at != pageAt) {
+            page->at = -1;
+            page->count = size_t(std::min<int64_t>(kPageBytes, std::max<int64_t>(0, size() - pageAt)));
+            if (!file_.readAt(pageAt, std::span<uint8_t>(page->bytes.data(), page->count))) return false;
+            page->at = pageAt;
+        }
+        const uint8_t* in = within(page->bytes.data(), page->at, page->count, offset, out.size());
+        if (!in) return false;
+        std::memcpy(out.data(), in, out.size());
+        return true;
+    }
+    const uint8_t* inMemory() const override { return file_.inMemory(); }
+    int64_t dataFrom(int64_t offset) const override { return file_.dataFrom(offset); }
+
+private:
+    static constexpr int64_t kPageBytes = 4096;  // 128 of them: half a mebibyte
+    struct Page {
+        int64_t at = -1;
+        size_t count = 0;
+        std::array<uint8_t, kPageBytes> bytes;
+    };
+
+    // Where `count` bytes at `offset` are in the `held` bytes from `from`.
+    static const uint8_t* within(const uint8_t* bytes, int64_t from, size_t held, int64_t offset, size_t count) {
+        if (!bytes || offset < from || offset - from > int64_t(held) || int64_t(count) > int64_t(held) - (offset - from))
+            return nullptr;
+        return bytes + (offset - from);
+    }
+
+    const ByteSource& file_;
+    const uint8_t* bytes_ = nullptr;
+    int64_t from_ = 0;
+    size_t count_ = 0;
+    mutable std::array<Page, 128> pages_;  // by a hash of their place
+};
+
 class Search {
 public:
     Search(const ByteSource& source, const FoundFontSink& sink, const FindScope& scope)
-        : source_(source), order_(sink), wanted_(scope.shapeKinds & 0xF) {
+        : source_(source), piece_(source), order_(sink), wanted_(scope.shapeKinds & 0xF) {
         if (scope.glyphAfterGlyph) wanted_ |= kMayBeGlyphSpace;
         for (const FontKind& kind : kFontKinds) signatures_.push_back(GetSignatureBySize(kind.layout.height));
         if (scope.headers) wanted_ |= kMayBeGemHeader | kMayBePsfHeader;
@@ -119,6 +173,11 @@ private:
             view_ = memory + from, viewSize_ = size_t(to - from), bufferStart_ = from;
             return;
         }
+        readPiece(from, to);
+        piece_.show(view_, bufferStart_, viewSize_);
+    }
+
+    void readPiece(int64_t from, int64_t to) {
         int64_t readFrom = from;
         if (viewSize_ > 0 && from >= bufferStart_ && from < bufferEnd()) {
             const int64_t kept = std::min(bufferEnd(), to) - from;
@@ -152,7 +211,7 @@ private:
 
     void tryHeader(int64_t offset) {
         std::optional<GemFontHeader> header =
-            findGemHeaderAt(source_, offset, std::span<const uint8_t, kGemHeaderBytes>(at(offset), kGemHeaderBytes), bases_);
+            findGemHeaderAt(piece_, offset, std::span<const uint8_t, kGemHeaderBytes>(at(offset), kGemHeaderBytes), bases_);
         if (!header) return;
         order_.add({offset, FoundWhat::GemHeader, {}, FindMethod::Header, header, std::nullopt});
         if (header->kind && header->dataAt)
@@ -265,6 +324,7 @@ private:
     }
 
     const ByteSource& source_;
+    PieceSource piece_;  // source_ through the piece in hand
     LineOrder order_;
     PointerBases bases_;
     std::vector<std::vector<uint8_t>> signatures_;

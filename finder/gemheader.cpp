@@ -10,7 +10,7 @@ namespace glyph {
 
 namespace {
 
-constexpr size_t kFaceNameAt = 4, kFaceNameBytes = 32;
+constexpr size_t kFaceNameBytes = 32;
 constexpr uint16_t kMaxFormHeight = 512;
 constexpr uint16_t kMaxPointSize = 999;
 
@@ -31,12 +31,14 @@ private:
     ByteOrder order_;
 };
 
+bool isControl(uint8_t c) { return c < 0x20 || c == 0x7F; }
+
 std::optional<std::string> faceNameOf(const uint8_t* header) {
     std::string name;
     for (size_t i = 0; i < kFaceNameBytes; ++i) {
-        const uint8_t c = header[kFaceNameAt + i];
+        const uint8_t c = header[kGemFaceNameAt + i];
         if (c == 0) break;
-        if (c < 0x20 || c == 0x7F) return std::nullopt;  // no name holds control characters
+        if (isControl(c)) return std::nullopt;  // no name holds control characters
         name.push_back(static_cast<char>(c));
     }
     return name;
@@ -101,13 +103,15 @@ bool standsWithoutForm(const GemHeaderFields& f) {
 std::optional<GemFontHeader> resolve(const ByteSource& source, int64_t at, ByteOrder order,
                                      const GemHeaderFields& fields, const PointerBases& bases) {
     for (int64_t tablePlace : placesOf(fields.offsetTable, at, bases)) {
-        std::optional<std::vector<uint16_t>> table = offsetTableAt(source, tablePlace, fields, order);
-        if (!table) continue;
-        GemFontHeader found{at, order, fields, std::nullopt, nullptr};
         // The form is counted the way the table was.
         const int64_t dataPlace = tablePlace - fields.offsetTable + fields.formData;
         const int64_t formBytes = int64_t{fields.formWidth} * fields.formHeight;
-        if (dataPlace >= 0 && dataPlace <= source.size() && formBytes <= source.size() - dataPlace) {
+        const bool formInFile = dataPlace >= 0 && dataPlace <= source.size() && formBytes <= source.size() - dataPlace;
+        if (!formInFile && !standsWithoutForm(fields)) continue;
+        std::optional<std::vector<uint16_t>> table = offsetTableAt(source, tablePlace, fields, order);
+        if (!table) continue;
+        GemFontHeader found{at, order, fields, std::nullopt, nullptr};
+        if (formInFile) {
             // Tables that hold together by chance lead to a form of data.
             std::vector<uint8_t> form(static_cast<size_t>(formBytes));
             if (!source.readAt(dataPlace, form) ||
@@ -115,8 +119,6 @@ std::optional<GemFontHeader> resolve(const ByteSource& source, int64_t at, ByteO
                 continue;
             found.dataAt = dataPlace;
             found.kind = kindOfForm(fields, *table);
-        } else if (!standsWithoutForm(fields)) {
-            continue;
         }
         return found;
     }
@@ -125,25 +127,30 @@ std::optional<GemFontHeader> resolve(const ByteSource& source, int64_t at, ByteO
 
 }  // namespace
 
+bool nameStartsWithControl(const uint8_t* header) {
+    const uint8_t first = header[kGemFaceNameAt], second = header[kGemFaceNameAt + 1];
+    return first != 0 && (isControl(first) || (second != 0 && isControl(second)));
+}
+
 std::optional<GemHeaderFields> readGemHeaderFields(std::span<const uint8_t, kGemHeaderBytes> header,
                                                    ByteOrder order) {
     const FieldReader read(header.data(), order);
     GemHeaderFields f;
-    f.pointSize = read.u16(2);
-    f.firstChar = read.u16(36);
-    f.lastChar = read.u16(38);
+    f.pointSize = read.u16(kGemPointSizeAt);
+    f.firstChar = read.u16(kGemFirstCharAt);
+    f.lastChar = read.u16(kGemLastCharAt);
     f.top = read.u16(40);
     f.ascent = read.u16(42);
     f.half = read.u16(44);
     f.descent = read.u16(46);
     f.bottom = read.u16(48);
-    f.maxCharWidth = read.u16(50);
+    f.maxCharWidth = read.u16(kGemMaxCharWidthAt);
     f.maxCellWidth = read.u16(52);
     f.flags = read.u16(66);
     f.offsetTable = read.u32(72);
     f.formData = read.u32(76);
-    f.formWidth = read.u16(80);
-    f.formHeight = read.u16(82);
+    f.formWidth = read.u16(kGemFormWidthAt);
+    f.formHeight = read.u16(kGemFormHeightAt);
 
     if (f.firstChar >= f.lastChar || f.lastChar > 255) return std::nullopt;
     if (f.formHeight == 0 || f.formHeight > kMaxFormHeight || f.formWidth == 0) return std::nullopt;
@@ -176,12 +183,13 @@ std::optional<GemFontHeader> findGemHeaderAt(const ByteSource& source, int64_t a
 }
 
 bool mayBeGemHeader(const uint8_t* h) {
-    // Then, in either order: characters rising, a point size, a form width
-    // and a widest character (readGemHeaderFields checks their ranges).
-    const bool some = (h[82] | h[83]) != 0 && (h[2] | h[3]) != 0 && (h[80] | h[81]) != 0 && (h[50] | h[51]) != 0;
-    const bool intel = h[37] == 0 && h[39] == 0 && h[83] < 3 && h[36] < h[38] && h[3] < 4;
-    const bool motorola = h[36] == 0 && h[38] == 0 && h[82] < 3 && h[37] < h[39] && h[2] < 4;
-    return some && (intel || motorola);
+    // Bytes [at, at + 1] of a 16-bit field: high, low in Motorola order.
+    auto some = [&](size_t at) { return (h[at] | h[at + 1]) != 0; };
+    const bool present = some(kGemFormHeightAt) && some(kGemPointSizeAt) && some(kGemFormWidthAt) && some(kGemMaxCharWidthAt);
+    const size_t first = kGemFirstCharAt, last = kGemLastCharAt, height = kGemFormHeightAt, points = kGemPointSizeAt;
+    const bool intel = h[first + 1] == 0 && h[last + 1] == 0 && h[height + 1] < 3 && h[first] < h[last] && h[points + 1] < 4;
+    const bool motorola = h[first] == 0 && h[last] == 0 && h[height] < 3 && h[first + 1] < h[last + 1] && h[points] < 4;
+    return present && (intel || motorola) && !nameStartsWithControl(h);
 }
 
 }  // namespace glyph

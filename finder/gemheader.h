@@ -21,6 +21,9 @@
 namespace glyph {
 
 inline constexpr size_t kGemHeaderBytes = 88;
+// Where the fields the first looks read start.
+inline constexpr size_t kGemPointSizeAt = 2, kGemFaceNameAt = 4, kGemFirstCharAt = 36, kGemLastCharAt = 38,
+                        kGemMaxCharWidthAt = 50, kGemFormWidthAt = 80, kGemFormHeightAt = 82;
 
 enum class ByteOrder { Intel, Motorola };
 
@@ -75,9 +78,13 @@ std::optional<GemFontHeader> findGemHeaderAt(const ByteSource& source, int64_t a
 // The same, reading the header itself from `source`.
 std::optional<GemFontHeader> findGemHeaderAt(const ByteSource& source, int64_t at, const PointerBases& bases);
 
-// The cheap first look before findGemHeaderAt: the high bytes of the first
-// and last character and of the form height are zero in one of the two
-// orders and the form height's low byte is not.
+// The cheap first look before findGemHeaderAt: in one of the two byte
+// orders the characters rise within 0..255, the form height is 1..767, the
+// point size below 1024, the form width and the widest character not zero,
+// and the face name starts with a printable character or ends at once.
 bool mayBeGemHeader(const uint8_t* header);
+// Whether the face name's first or second character is a control character
+// (one that follows an empty name is none).
+bool nameStartsWithControl(const uint8_t* header);
 
 }  // namespace glyph
