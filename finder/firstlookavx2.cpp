@@ -189,22 +189,29 @@ GLYPH_AVX2 Lanes cellLanes(const uint8_t* b, Lanes spaceBlank) {
 
 // The cells in order of their glyphs' size: the space's zeros are counted
 // on from one cell's glyph to the next's, as long as some lane has them.
+// Cell C's lanes go to cells[C], `reached` counts the cells asked.
 template <size_t C>
-GLYPH_AVX2 bool addCellLanes(const uint8_t* b, Lanes& spaceBits, Lanes& pass) {
+GLYPH_AVX2 bool addCellLanes(const uint8_t* b, Lanes& spaceBits, uint32_t* cells, size_t& reached) {
     constexpr int counted = C == 0 ? 0 : glyphBytesOf(kGlyphAfterGlyphCells[C - 1]);
     static_assert(glyphBytesOf(kGlyphAfterGlyphCells[C]) >= counted, "cells in order of size");
     for (int i = counted; i < glyphBytesOf(kGlyphAfterGlyphCells[C]); ++i) spaceBits = either(spaceBits, load(b + i));
     const Lanes blank = isZero(spaceBits);
     if (none(blank)) return false;
-    pass = either(pass, cellLanes<C>(b, blank));
+    cells[C] = laneBits(cellLanes<C>(b, blank));
+    reached = C + 1;
     return true;
 }
 
+// Every cell's lanes to cells[]; their union.
 template <size_t... C>
-GLYPH_AVX2 Lanes spaceLanes(const uint8_t* b, std::index_sequence<C...>) {
-    Lanes spaceBits = _mm256_setzero_si256(), pass = _mm256_setzero_si256();
-    (addCellLanes<C>(b, spaceBits, pass) && ...);
-    return pass;
+GLYPH_AVX2 uint32_t spaceLanes(const uint8_t* b, uint32_t* cells, std::index_sequence<C...>) {
+    Lanes spaceBits = _mm256_setzero_si256();
+    size_t reached = 0;
+    (addCellLanes<C>(b, spaceBits, cells, reached) && ...);
+    uint32_t any = 0;
+    for (size_t c = 0; c < reached; ++c) any |= cells[c];
+    if (any) std::fill(cells + reached, cells + sizeof...(C), 0u);
+    return any;
 }
 
 GLYPH_AVX2 Lanes spaceStartsBlank(const uint8_t* b) {
@@ -236,17 +243,17 @@ GLYPH_AVX2 Lanes quickLanes(const uint8_t* b, const Wanted& w) {
     return any;
 }
 
-GLYPH_AVX2 BlockMasks closerMasks(const uint8_t* b, const Wanted& w) {
-    BlockMasks m{};
-    if (w.signatures) m.signature = laneBits(anySignatureLanes(b));
-    if (w.psf) m.psf = laneBits(psfMagicLanes(b));
-    if (w.gem) m.gem = laneBits(gemLanes(b));
-    if (w.kind[0]) m.kind[0] = laneBits(tosLanes<0>(b));
-    if (w.kind[1]) m.kind[1] = laneBits(tosLanes<1>(b));
-    if (w.kind[2]) m.kind[2] = laneBits(tosLanes<2>(b));
-    if (w.kind[3]) m.kind[3] = laneBits(tosLanes<3>(b));
-    if (w.space) m.space = laneBits(spaceLanes(b, std::make_index_sequence<kGlyphAfterGlyphCells.size()>{}));
-    return m;
+// Each kind of find's lanes to `m`; whether there are any.
+GLYPH_AVX2 bool closerMasks(const uint8_t* b, const Wanted& w, BlockMasks& m) {
+    m.signature = w.signatures ? laneBits(anySignatureLanes(b)) : 0;
+    m.psf = w.psf ? laneBits(psfMagicLanes(b)) : 0;
+    m.gem = w.gem ? laneBits(gemLanes(b)) : 0;
+    m.kind[0] = w.kind[0] ? laneBits(tosLanes<0>(b)) : 0;
+    m.kind[1] = w.kind[1] ? laneBits(tosLanes<1>(b)) : 0;
+    m.kind[2] = w.kind[2] ? laneBits(tosLanes<2>(b)) : 0;
+    m.kind[3] = w.kind[3] ? laneBits(tosLanes<3>(b)) : 0;
+    m.space = w.space ? spaceLanes(b, m.cell, std::make_index_sequence<kGlyphAfterGlyphCells.size()>{}) : 0;
+    return m.any();
 }
 
 // A search for everything, the usual one, knows what it tests when it is
@@ -280,8 +287,7 @@ __attribute__((target("avx2"))) size_t nextBlock(const uint8_t* data, size_t at,
         }
         for (const size_t end = std::min(limit, at + 64); at < end; at += 32) {
             if (none(quickLanes(data + at, w))) continue;
-            masks = closerMasks(data + at, w);
-            if (masks.any()) return at;
+            if (closerMasks(data + at, w, masks)) return at;
         }
     }
 }

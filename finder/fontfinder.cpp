@@ -86,7 +86,7 @@ public:
     int64_t dataFrom(int64_t offset) const override { return file_.dataFrom(offset); }
 
 private:
-    static constexpr int64_t kPageBytes = 4096;  // 128 of them: half a mebibyte
+    static constexpr int64_t kPageBytes = 1024;  // 128 of them, a table or two each
     struct Page {
         int64_t at = -1;
         size_t count = 0;

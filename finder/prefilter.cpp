@@ -71,10 +71,11 @@ uint32_t kindLanes(const uint8_t* b, const FontKind& kind) {
     return laneBits(pass);
 }
 
-// spaceCellsAt's look for sixteen offsets and every cell.
-uint32_t spaceCellLanes(const uint8_t* b) {
-    Lanes pass = {};
-    for (const Cell& cell : kGlyphAfterGlyphCells) {
+// spaceCellsAt's look for sixteen offsets and every cell: cell c's lanes
+// to cells[c].
+void spaceCellLanes(const uint8_t* b, uint32_t* cells) {
+    for (size_t c = 0; c < kGlyphAfterGlyphCells.size(); ++c) {
+        const Cell& cell = kGlyphAfterGlyphCells[c];
         const int rowBytes = (cell.width + 7) / 8;
         Lanes lanes = ~anyInk(b, glyphBytesOf(cell));
         lanes &= ~anyInk(b + bytesFromSpace(cell, kFirstLookComma), upperHalfRows(cell.height) * rowBytes);
@@ -82,9 +83,8 @@ uint32_t spaceCellLanes(const uint8_t* b) {
         for (int letter : kInkedOnMiddleRows)
             for (int r = rows.first; r <= rows.last; ++r)
                 lanes &= anyInk(b + bytesFromSpace(cell, letter) + r * rowBytes, rowBytes);
-        pass |= lanes;
+        cells[c] = laneBits(lanes);
     }
-    return laneBits(pass);
 }
 
 uint32_t signatureLanes(const uint8_t* b) {
@@ -109,7 +109,10 @@ BlockMasks sixteenLanes(const uint8_t* b, CandidateMask wanted) {
     if (wanted & kMayBeGemHeader) m.gem = eachLane(b, mayBeGemHeader);
     if (wanted & kMayBePsfHeader) m.psf = eachLane(b, mayBePsfHeader);
     if (wanted & (signatureAt(0) | signatureAt(1) | signatureAt(2) | signatureAt(3))) m.signature = signatureLanes(b);
-    if (wanted & kMayBeGlyphSpace) m.space = spaceCellLanes(b);
+    if (wanted & kMayBeGlyphSpace) {
+        spaceCellLanes(b, m.cell);
+        for (uint32_t lanes : m.cell) m.space |= lanes;
+    }
     return m;
 }
 
@@ -121,6 +124,7 @@ size_t nextCandidateBlockPortable(const uint8_t* data, size_t at, size_t limit, 
         masks.psf = low.psf | high.psf << 16;
         masks.signature = low.signature | high.signature << 16;
         masks.space = low.space | high.space << 16;
+        for (size_t c = 0; c < kGlyphAfterGlyphCells.size(); ++c) masks.cell[c] = low.cell[c] | high.cell[c] << 16;
         if (masks.any()) return at;
     }
     return limit;
@@ -134,6 +138,13 @@ CandidateMask BlockMasks::maskOf(unsigned lane) const {
     if (signature >> lane & 1) mask |= signatureAt(0) | signatureAt(1) | signatureAt(2) | signatureAt(3);
     for (unsigned k = 0; k < 4; ++k) mask |= (kind[k] >> lane & 1) << k;
     return mask;
+}
+
+uint32_t BlockMasks::cellsOf(unsigned lane) const {
+    uint32_t cells = 0;
+    if (space >> lane & 1)
+        for (size_t c = 0; c < kGlyphAfterGlyphCells.size(); ++c) cells |= (cell[c] >> lane & 1) << c;
+    return cells;
 }
 
 CandidateMask candidateMaskAt(const uint8_t* data, size_t size, size_t at, CandidateMask wanted) {

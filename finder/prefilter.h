@@ -48,10 +48,13 @@ struct BlockMasks {
     uint32_t psf;
     uint32_t signature;  // any kind's
     uint32_t space;      // the space of some cell
+    uint32_t cell[kGlyphAfterGlyphCells.size()];  // the space of kGlyphAfterGlyphCells[c], when space is not 0
     uint32_t all() const { return kind[0] | kind[1] | kind[2] | kind[3] | gem | psf | signature | space; }
     bool any() const { return all() != 0; }
     // Lane i's bits as a CandidateMask, the space's apart.
     CandidateMask maskOf(unsigned lane) const;
+    // The cells whose space lane i may start, bit c for kGlyphAfterGlyphCells[c].
+    uint32_t cellsOf(unsigned lane) const;
 };
 
 // The first block of thirty-two offsets from `at` on (in steps of 32 below
@@ -73,7 +76,7 @@ void forEachCandidate(const uint8_t* data, size_t size, size_t first, size_t las
             const unsigned lane = unsigned(std::countr_zero(lanes));
             const CandidateMask bits = m.maskOf(lane) & wanted;
             CandidateMask mask = bits ? candidateMaskAt(data, size, at + lane, bits) : 0;
-            const uint32_t cells = (m.space >> lane & 1) ? spaceCellsAt(data, size, at + lane) : 0;
+            const uint32_t cells = m.cellsOf(lane);
             if (cells) mask |= kMayBeGlyphSpace;
             if (mask) visit(at + lane, mask, cells);
         }
