@@ -72,7 +72,7 @@ TEST_F(CliTest, UsageErrorsExitWith2) {
         {"sheet", imagePath, "--kind", "8x8", "--format", "psf"},
         {"extract", imagePath, "--kind", "8x8"},
         {"extract", imagePath, "--format", "psf"},
-        {"extract", imagePath, "--kind", "8x8", "--format", "ttf"},
+        {"extract", imagePath, "--kind", "8x8", "--format", "otf"},
         {"extract", imagePath, "--kind", "8x8", "--format", "psf", "--scale", "2"},
         {"extract", imagePath, "--kind", "8x8", "--format", "psf", "--chars", "A"},
         {"text", imagePath},
@@ -270,7 +270,7 @@ TEST_F(CliTest, ExtractWritesTheFontFileUnderTheSheetsName) {
         EXPECT_EQ(run.out, "Saved as: " + t.fileName + "\n");
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(filesIn(work.path()), std::vector<std::string>{t.fileName});
-        EXPECT_EQ(testsupport::readFile(work / t.fileName), fontFileOf(image.bytes, kFontKinds[t.kind], t.offset, t.format));
+        EXPECT_EQ(testsupport::readFile(work / t.fileName), fontFileOf(image.bytes, kFontKinds[t.kind], t.offset, t.format, imagePath, t.offset));
         std::filesystem::remove(work / t.fileName);
     }
 }
@@ -329,7 +329,7 @@ TEST_F(CliTest, FontsPastFourGibibytesWorkWithEveryCommand) {
             const bool scaled = t.args.size() > 4;
             expectPngShows(work / t.file, font, 8, 0, scaled ? 1 : kind.look.initialScale);
         } else {
-            EXPECT_EQ(testsupport::readFile(work / t.file), fontFileOf(font, kind, 0, t.format));
+            EXPECT_EQ(testsupport::readFile(work / t.file), fontFileOf(font, kind, 0, t.format, path, at));
         }
         std::filesystem::remove(work / t.file);
     }
