@@ -54,13 +54,15 @@ FreeTypeFont drawWithFreeType(const std::vector<uint8_t>& bytes, FreeTypeMode mo
     for (FT_ULong character = FT_Get_First_Char(face, &id); id != 0; character = FT_Get_Next_Char(face, character, &id))
         font.cmap[char32_t(character)] = id;
 
+    const auto* head = static_cast<const TT_Header*>(FT_Get_Sfnt_Table(face, FT_SFNT_HEAD));
+    const auto date = [](const FT_ULong halves[2]) { return int64_t(uint64_t(halves[0]) << 32 | (halves[1] & 0xFFFFFFFF)); };
+    if (head) font.created = date(head->Created), font.modified = date(head->Modified);
     if (pixelSize == 0) {
-        const auto* head = static_cast<const TT_Header*>(FT_Get_Sfnt_Table(face, FT_SFNT_HEAD));
         pixelSize = font.scalable && head ? head->Lowest_Rec_PPEM : font.strikes.empty() ? 0 : font.strikes[0];
     }
     font.pixelSize = pixelSize;
     check(FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixelSize)), "FT_Set_Pixel_Sizes " + std::to_string(pixelSize));
-    const int ascender = int(face->size->metrics.ascender >> 6);
+    const int ascender = font.ascender = int(face->size->metrics.ascender >> 6);
     font.height = ascender - int(face->size->metrics.descender >> 6);
 
     const FT_Render_Mode renderMode = mode == FreeTypeMode::Monochrome ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL;

@@ -26,9 +26,11 @@ struct FreeTypeFont {
     bool scalable = false;
     std::vector<int> strikes;  // the pixel heights of the bitmap strikes
     std::string family, style;
+    int64_t created = 0, modified = 0;  // the head table's dates, in seconds since 1904
     std::map<char32_t, uint32_t> cmap;  // character -> glyph id, every one FreeType lists
     int pixelSize = 0;         // what the glyphs were drawn at
     int width = 0, height = 0;  // the cell: the advance, and ascender minus descender
+    int ascender = 0;           // pixels above the baseline
     std::vector<int> advances;  // per glyph id, in pixels
     // Per glyph id, the drawing placed in the cell by its origin and the
     // size's ascender: 1 where the coverage is half or more.
