@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "export/bytewriter.h"
@@ -22,7 +23,7 @@ enum NameId : uint16_t {
     kDescription = 10,
 };
 
-std::string utf16be(std::u32string_view text) {
+std::optional<std::string> utf16be(std::u32string_view text) {
     std::string bytes;
     const auto unit = [&bytes](uint32_t value) { bytes += char(value >> 8), bytes += char(value & 0xFF); };
     for (const char32_t character : text) {
@@ -36,27 +37,26 @@ std::string utf16be(std::u32string_view text) {
     return bytes;
 }
 
-// Mac Roman through the C library's converter, character by character so
-// that one it lacks becomes "?" instead of ending the text.
-std::string macRoman(std::u32string_view text) {
+// Mac Roman through the C library's converter; nothing for a text with a
+// character Mac Roman lacks, which the Unicode and Windows names carry
+// alone rather than a Macintosh name that reads differently (fontconfig
+// would list it as a second family).
+std::optional<std::string> macRoman(std::u32string_view text) {
     const std::unique_ptr<void, int (*)(iconv_t)> converter(iconv_open("MACINTOSH", "UTF-8"), iconv_close);
-    std::string bytes;
-    for (const char32_t character : text) {
-        std::string in = utf8(character);
-        char out[4];
-        char* from = in.data();
-        char* to = out;
-        size_t inLeft = in.size(), outLeft = sizeof out;
-        const bool converted = converter.get() != iconv_t(-1) &&
-                               iconv(converter.get(), &from, &inLeft, &to, &outLeft) != size_t(-1) && to == out + 1;
-        bytes += converted ? out[0] : '?';
-    }
-    return bytes;
+    if (converter.get() == iconv_t(-1)) return std::nullopt;
+    std::string in = utf8(text);
+    std::string out(in.size(), '\0');  // one byte a character, never more than UTF-8 takes
+    char* from = in.data();
+    char* to = out.data();
+    size_t inLeft = in.size(), outLeft = out.size();
+    if (iconv(converter.get(), &from, &inLeft, &to, &outLeft) == size_t(-1)) return std::nullopt;
+    out.resize(out.size() - outLeft);
+    return out;
 }
 
 struct Platform {
     uint16_t id, encoding, language;
-    std::string (*encode)(std::u32string_view);
+    std::optional<std::string> (*encode)(std::u32string_view);
 };
 // In the order the table sorts its records: Unicode (BMP and beyond),
 // Macintosh (Roman, English), Windows (Unicode, US English).
@@ -86,19 +86,24 @@ std::vector<uint8_t> nameTable(const BitmapFont& font) {
         {kDescription, font.origin},
     };
     constexpr uint16_t kRecordSize = 12, kHeaderSize = 6;
-    const size_t count = std::size(kPlatforms) * std::size(names);
-    ByteWriter table, strings;
-    table.u16be(0);  // format
-    table.u16be(uint32_t(count));
-    table.u16be(uint32_t(kHeaderSize + count * kRecordSize));  // where the strings start
+    ByteWriter records, strings;
+    uint32_t count = 0;
     for (const Platform& platform : kPlatforms)
         for (const auto& [id, text] : names) {
-            const std::string encoded = platform.encode(decodeUtf8(text));
-            table.u16be(platform.id), table.u16be(platform.encoding), table.u16be(platform.language), table.u16be(id);
-            table.u16be(uint32_t(encoded.size()));
-            table.u16be(uint32_t(strings.size()));
-            strings.append(encoded);
+            const std::optional<std::string> encoded = platform.encode(decodeUtf8(text));
+            if (!encoded) continue;
+            records.u16be(platform.id), records.u16be(platform.encoding), records.u16be(platform.language);
+            records.u16be(id);
+            records.u16be(uint32_t(encoded->size()));
+            records.u16be(uint32_t(strings.size()));
+            strings.append(*encoded);
+            ++count;
         }
+    ByteWriter table;
+    table.u16be(0);  // format
+    table.u16be(count);
+    table.u16be(kHeaderSize + count * kRecordSize);  // where the strings start
+    table.append(records.bytes());
     table.append(strings.bytes());
     return table.bytes();
 }

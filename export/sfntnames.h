@@ -16,8 +16,8 @@ std::string postScriptNameOf(std::string_view family);
 
 // Family, subfamily (Regular), unique name, full name, version, PostScript
 // name and the line on where the font came from (as its description), each
-// on the Unicode, Macintosh (Mac Roman, "?" for what it lacks) and Windows
-// (US English) platforms.
+// on the Unicode and Windows (US English) platforms, and on the Macintosh
+// platform (Mac Roman, English) when Mac Roman has its characters.
 std::vector<uint8_t> nameTable(const BitmapFont& font);
 
 // Version 2: monospaced, and each glyph's name.
