@@ -24,6 +24,19 @@ InkBox inkBoxOf(const TCharMatrix& matrix, const SfntGrid& grid) {
     return box;
 }
 
+// A box over the capitals' rows, from the baseline row up to their top,
+// leaving the cell's last column free as the letters do; in a cell too
+// small for a box, what of it fits.
+TCharMatrix notdefOf(const Layout& layout, const FontMetrics& metrics) {
+    TCharMatrix box(size_t(layout.height), std::vector<uint8_t>(size_t(layout.width)));
+    const int32_t bottom = metrics.top, top = metrics.top - metrics.ascent;
+    const int32_t right = std::max(0, layout.width - 2);
+    for (int32_t row = top; row <= bottom; ++row)
+        for (int32_t x = 0; x <= right; ++x)
+            box[size_t(row)][size_t(x)] = row == top || row == bottom || x == 0 || x == right;
+    return box;
+}
+
 }  // namespace
 
 SfntGlyphs sfntGlyphsOf(const BitmapFont& font, const UnicodeMap& unicode) {
@@ -32,7 +45,7 @@ SfntGlyphs sfntGlyphsOf(const BitmapFont& font, const UnicodeMap& unicode) {
     const Layout& layout = font.layout;
     SfntGlyphs glyphs{{layout.width, layout.height, font.metrics.top + 1, font.metrics.bottom},
                       &font.glyphs,
-                      TCharMatrix(size_t(layout.height), std::vector<uint8_t>(size_t(layout.width))),
+                      notdefOf(layout, font.metrics),
                       {},
                       {kNoUnicode},
                       {".notdef"}};

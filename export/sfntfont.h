@@ -39,17 +39,18 @@ struct InkBox {
 };
 
 // The glyphs in the order the font files hold them: glyph id 0 is .notdef,
-// a blank cell; id g + 1 is the font's glyph g.
+// the box a missing character shows as (the outline of the capitals' area,
+// one pixel wide); id g + 1 is the font's glyph g.
 struct SfntGlyphs {
     SfntGrid grid;
     const TFontSymbols* font;         // the font's glyphs, which outlive this
-    TCharMatrix blank;                // .notdef's
+    TCharMatrix notdef;
     std::vector<InkBox> boxes;        // per id
     UnicodeMap unicode;               // per id, kNoUnicode for none
     std::vector<std::string> names;   // per id, for the post table
 
     size_t count() const { return boxes.size(); }
-    const TCharMatrix& matrix(size_t id) const { return id == 0 ? blank : (*font)[id - 1]; }
+    const TCharMatrix& matrix(size_t id) const { return id == 0 ? notdef : (*font)[id - 1]; }
 };
 
 // Throws std::invalid_argument when the matrices do not fit the font's

@@ -258,7 +258,8 @@ void expectDrawnExactly(KindFonts& fonts, const std::string& format, FreeTypeMod
     EXPECT_EQ(drawn.greyPixels, 0);
     EXPECT_EQ(drawn.inkOutsideCell, 0);
     EXPECT_EQ(std::set<int>(drawn.advances.begin(), drawn.advances.end()), std::set<int>{layout.width * factor});
-    EXPECT_EQ(drawn.glyphs[0], TCharMatrix(size_t(drawn.height), std::vector<uint8_t>(size_t(drawn.width)))) << ".notdef is not blank";
+    EXPECT_NE(drawn.glyphs[0], TCharMatrix(size_t(drawn.height), std::vector<uint8_t>(size_t(drawn.width))))
+        << ".notdef is blank: a missing character would show as nothing";
     int differing = 0;
     for (int g = 0; g < layout.glyphCount; ++g) {
         const bool same = drawn.glyphs[size_t(g) + 1] == scaledBy(font.glyphs[size_t(g)], factor);
@@ -287,6 +288,8 @@ TEST_P(EachKind, FreeTypeDrawsTheBitmapStrikeExactly) {
     EXPECT_FALSE(drawn.scalable);
     EXPECT_EQ(drawn.strikes, std::vector<int>{layout.height});
     expectDrawnExactly(fonts, "otb", FreeTypeMode::Hinted, 1);
+    const testsupport::FreeTypeFont outlines = testsupport::drawWithFreeType(testsupport::readFile(fonts.path("ttf")), FreeTypeMode::Hinted);
+    EXPECT_EQ(drawn.glyphs[0], outlines.glyphs[0]) << "the bitmap and the outline fonts' .notdef differ";
 }
 
 TEST_P(EachKind, TheSanitizerBrowsersRunAcceptsTheTrueTypeAndWoff2Fonts) {
@@ -375,16 +378,22 @@ TEST(TrueType, CharactersPastTheBmpAreMapped) {
     EXPECT_EQ(drawn.cmap, (std::map<char32_t, uint32_t>{{U'A', 1}, {U'\U0001F600', 2}, {U'\U0010FFFD', 4}}));
 }
 
-// A font whose glyphs are all blank has no outlines at all, and still loads.
+// A font whose glyphs are all blank is still a font the clients take: its
+// glyph data holds .notdef's box alone.
 TEST(TrueType, AFontOfBlankGlyphsLoads) {
     const Layout layout = *parseKindName("8x8").layout;
     const BitmapFont font =
         bitmapFontOf(layout, TFontSymbols(256, TCharMatrix(8, std::vector<uint8_t>(8))));
+    const testsupport::TempDir dir;
     for (const char* format : {"ttf", "woff2", "otb"}) {
         SCOPED_TRACE(format);
-        const testsupport::FreeTypeFont drawn = testsupport::drawWithFreeType(written(*fontFormatByName(format), font), FreeTypeMode::Hinted);
+        const Bytes file = written(*fontFormatByName(format), font);
+        const testsupport::FreeTypeFont drawn = testsupport::drawWithFreeType(file, FreeTypeMode::Hinted);
         EXPECT_EQ(drawn.numGlyphs, 257);
         EXPECT_EQ(drawn.glyphs[65], TCharMatrix(8, std::vector<uint8_t>(8)));
+        if (std::string(format) == "otb" || !testsupport::findProgram("ots-sanitize")) continue;
+        const testsupport::ProcessResult run = testsupport::runProcess("ots-sanitize", {dir.write(std::string("blank.") + format, file)});
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
     }
 }
 
