@@ -11,7 +11,7 @@ namespace glyph {
 std::string utf8(char32_t unicode);
 std::string utf8(std::u32string_view text);
 
-// The characters of `text`; each byte that is no part of well-formed UTF-8
+// The characters of `text`; each byte that does not belong to well-formed UTF-8
 // reads as U+FFFD, the replacement character.
 std::u32string decodeUtf8(std::string_view text);
 
