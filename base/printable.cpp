@@ -6,8 +6,15 @@ namespace glyph {
 
 namespace {
 
-// The length of the well-formed UTF-8 sequence at the start of `text` (2 to
-// 4 bytes, no overlong forms, no surrogates, nothing past U+10FFFF), or 0.
+void appendHexByte(std::string& out, uint8_t byte) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    out += "\\x";
+    out += kDigits[byte >> 4];
+    out += kDigits[byte & 0x0F];
+}
+
+}  // namespace
+
 size_t utf8SequenceLength(std::string_view text) {
     const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
     const uint8_t lead = byte(0);
@@ -30,15 +37,6 @@ size_t utf8SequenceLength(std::string_view text) {
         if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
     return length;
 }
-
-void appendHexByte(std::string& out, uint8_t byte) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    out += "\\x";
-    out += kDigits[byte >> 4];
-    out += kDigits[byte & 0x0F];
-}
-
-}  // namespace
 
 std::string escapeControls(std::string_view text) {
     std::string out;

@@ -13,4 +13,9 @@ namespace glyph {
 // of well-formed UTF-8 as \xHH. Printable UTF-8, "×" included, is kept.
 std::string escapeControls(std::string_view text);
 
+// The length of the well-formed UTF-8 sequence of two to four bytes at the
+// start of the non-empty `text` (no overlong forms, no surrogates, nothing past
+// U+10FFFF), or 0.
+size_t utf8SequenceLength(std::string_view text);
+
 }  // namespace glyph

@@ -5,6 +5,8 @@
 #include "base/hextext.h"
 #include "cli/charrange.h"
 #include "cli/commandtable.h"
+#include "export/fontnames.h"
+#include "export/utf8.h"
 #include "font/kindname.h"
 
 namespace glyph::cli {
@@ -108,6 +110,11 @@ ParsedArguments parseArguments(const std::vector<std::string>& words) {
                 arguments.format = fontFormatByName(value);
                 if (!arguments.format)
                     return refuse("unknown format: " + value + " (use " + formatList(&FontFormat::name, ", ") + ")");
+            } else if (option == "--name") {
+                if (!isPrintableUtf8(value) || value.empty() || decodeUtf8(value).size() > kMaxFamilyLength)
+                    return refuse("--name needs a family name of 1 to " + std::to_string(kMaxFamilyLength) +
+                                  " printable characters: " + value);
+                arguments.name = value;
             } else if (option == "--chars") {
                 std::optional<std::vector<int>> codes = parseCharRange(value);
                 if (!codes) return refuse("--chars needs codes and ranges like A-Z,0x80-0x9F,255: " + value);

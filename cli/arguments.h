@@ -26,6 +26,7 @@ struct Arguments {
     std::optional<int32_t> scale;
     std::optional<std::string> output;  // kStandardOutput, or a file to save
     const FontFormat* format = nullptr;  // extract's, settled by the parser
+    std::optional<std::string> name;     // extract's family name for the font
     std::vector<int> chars;  // the codes text draws, ascending; none: every code of the font
 };
 

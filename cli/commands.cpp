@@ -12,6 +12,7 @@
 #include "cli/outputwatch.h"
 #include "io/atomicfile.h"
 #include "export/filenames.h"
+#include "export/fontnames.h"
 #include "export/pngwriter.h"
 #include "io/filesource.h"
 #include "finder/fontblock.h"
@@ -94,7 +95,8 @@ int runExtract(const Arguments& arguments, std::ostream& out, std::ostream& err)
     const std::optional<FontBlock> font = namedFont(arguments, source, err);
     if (!font) return kExitFailed;
     const Layout& layout = *arguments.kind;
-    const BitmapFont bitmapFont = bitmapFontOf(layout, decodeGlyphs(layout, font->bytes));
+    BitmapFont bitmapFont = bitmapFontOf(layout, decodeGlyphs(layout, font->bytes));
+    nameFontFromFile(bitmapFont, arguments.file, font->offset, arguments.name);
     const FontFormat& format = *arguments.format;
     writeResult(arguments, fontFileName(layout, font->offset, format), source,
                 [&](const ByteSink& sink) { format.write(bitmapFont, sink); }, out);

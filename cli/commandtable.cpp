@@ -53,7 +53,7 @@ constexpr CommandInfo kCommands[] = {
      "           the four TOS ones).\n"
      "           Prints \"Saved as: NAME\".\n",
      false, runSheet},
-    {Command::Extract, "extract", "extract FILE --kind KIND [--offset HEX] [--format FORMAT] [--output PATH|-]",
+    {Command::Extract, "extract", "extract FILE --kind KIND [--offset HEX] [--format FORMAT] [--name NAME] [--output PATH|-]",
      "  extract  Write the glyphs of one font as a font file for other systems, by\n"
      "           default as font_<height>_<offset> with the format's extension in\n"
      "           the current directory. Prints \"Saved as: NAME\".\n",
@@ -112,6 +112,10 @@ constexpr OptionInfo kOptions[] = {
      "  --format FORMAT  the font file's format; without it, the one of --output's\n"
      "                   extension:\n",
      formatHelp},
+    {"--name", commandBit(Command::Extract),
+     "  --name NAME      the font's family name, 1 to 31 characters, in the\n"
+     "                   formats that carry one (all but psf); without it, the\n"
+     "                   kind and FILE's name: \"8x16 tos206.img\"\n"},
     {"--output", commandBit(Command::Extract),
      "  --output PATH    write the font file to PATH; - writes it to standard\n"
      "                   output\n"},

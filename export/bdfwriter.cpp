@@ -8,6 +8,7 @@
 
 #include "export/fontformat.h"
 #include "export/glyphbits.h"
+#include "export/utf8.h"
 
 namespace glyph {
 
@@ -28,15 +29,22 @@ std::string hexRow(const std::vector<uint8_t>& cells) {
     return row;
 }
 
-// The family in the XLFD: whose character set the font is in.
-const char* familyOf(CharacterSet set) { return set == CharacterSet::CodePage437 ? "PC" : "Atari"; }
+// The family as an XLFD field: printable ASCII without the characters the
+// name's syntax takes ("-" between fields, "?" and "*" in patterns, ","
+// and the quote), each of the others "_".
+std::string xlfdFamilyOf(const std::string& family) {
+    constexpr std::u32string_view kTaken = U"-?*,\"";
+    std::string field;
+    for (const char32_t c : decodeUtf8(family))
+        field += c >= U' ' && c < 0x7F && kTaken.find(c) == std::u32string_view::npos ? char(c) : '_';
+    return field;
+}
 
-// The name of a glyph without a Unicode character: its code in the font's
-// character set ("atari7F", "cp437_00"), or for a code no set has, the code
-// alone ("code0100").
-std::string nameWithoutUnicode(CharacterSet set, int32_t code) {
-    if (code > 255) return textf("code%04X", unsigned(code));
-    return textf(set == CharacterSet::CodePage437 ? "cp437_%02X" : "atari%02X", unsigned(code));
+// The family as a BDF string: in quotes, a quote in it doubled.
+std::string quoted(const std::string& text) {
+    std::string string = "\"";
+    for (const char c : text) string += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return string + "\"";
 }
 
 }  // namespace
@@ -50,13 +58,12 @@ void writeBdf(const BitmapFont& font, const UnicodeMap& unicode, const ByteSink&
     const int descent = metrics.bottom;
     if (unicode.size() != symbols.size()) throw std::invalid_argument("the Unicode table has not one entry per glyph");
     const UnicodeMap encoding = withoutRepeats(unicode);
-    const char* family = familyOf(font.layout.characters);
-
-    const std::string xlfd = textf("-Glyphoscope-%s-Medium-R-Normal--%d-%d-%d-%d-C-%d-ISO10646-1", family, height,
-                                    height * 10, kResolution, kResolution, width * 10);
+    const std::string xlfd = "-Glyphoscope-" + xlfdFamilyOf(font.family) +
+                             textf("-Medium-R-Normal--%d-%d-%d-%d-C-%d-ISO10646-1", height, height * 10, kResolution,
+                                   kResolution, width * 10);
     std::vector<std::string> properties = {
         "FOUNDRY \"Glyphoscope\"",
-        textf("FAMILY_NAME \"%s\"", family),
+        "FAMILY_NAME " + quoted(font.family),
         "WEIGHT_NAME \"Medium\"",
         "SLANT \"R\"",
         "SETWIDTH_NAME \"Normal\"",
@@ -76,7 +83,7 @@ void writeBdf(const BitmapFont& font, const UnicodeMap& unicode, const ByteSink&
     if (std::find(encoding.begin(), encoding.end(), U' ') != encoding.end()) properties.push_back("DEFAULT_CHAR 32");
 
     std::string text = "STARTFONT 2.1\n";
-    text += "COMMENT " + font.description + ", extracted by Glyphoscope\n";
+    text += "COMMENT " + font.origin + "\n";
     text += "FONT " + xlfd + "\n";
     text += textf("SIZE %d %d %d\n", height, kResolution, kResolution);
     text += textf("FONTBOUNDINGBOX %d %d 0 %d\n", width, height, -descent);
@@ -89,14 +96,10 @@ void writeBdf(const BitmapFont& font, const UnicodeMap& unicode, const ByteSink&
     const int scalableWidth = width * 1000 / height;
     for (size_t code = 0; code < symbols.size(); ++code) {
         const char32_t character = encoding[code];
-        if (character != kNoUnicode) {
-            text += textf(character > 0xFFFF ? "STARTCHAR u%05X\n" : "STARTCHAR uni%04X\n", unsigned(character));
-            text += textf("ENCODING %u\n", unsigned(character));
-        } else {
-            const int32_t characterCode = font.layout.firstCode + int32_t(code);
-            text += "STARTCHAR " + nameWithoutUnicode(font.layout.characters, characterCode) + "\n";
-            text += textf("ENCODING -1 %d\n", characterCode);
-        }
+        const int32_t characterCode = font.layout.firstCode + int32_t(code);
+        text += "STARTCHAR " + glyphNameOf(font.layout.characters, characterCode, character) + "\n";
+        if (character != kNoUnicode) text += textf("ENCODING %u\n", unsigned(character));
+        else text += textf("ENCODING -1 %d\n", characterCode);
         text += textf("SWIDTH %d 0\n", scalableWidth);
         text += textf("DWIDTH %d 0\n", width);
         text += textf("BBX %d %d 0 %d\n", width, height, -descent);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "font/layout.h"
@@ -29,5 +30,11 @@ UnicodeMap unicodeOfGlyphs(const Layout& layout);
 // taken from the others, so that a font never claims one character for two
 // glyphs.
 UnicodeMap withoutRepeats(UnicodeMap map);
+
+// The name font files give the glyph of character `code` of `set` standing
+// for `unicode`: "uni00C4" (or "u1F600" past the BMP); without a character,
+// its code in the set ("atari7F", "cp437_00"), or for a code no set has,
+// the code alone ("code0100").
+std::string glyphNameOf(CharacterSet set, int32_t code, char32_t unicode);
 
 }  // namespace glyph

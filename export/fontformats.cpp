@@ -6,10 +6,10 @@
 
 namespace glyph {
 
-extern const FontFormat kPsfFormat, kBdfFormat, kGemFormat;
+extern const FontFormat kPsfFormat, kBdfFormat, kGemFormat, kTtfFormat, kOtbFormat, kWoff2Format;
 
 namespace {
-constexpr const FontFormat* kFormats[] = {&kPsfFormat, &kBdfFormat, &kGemFormat};
+constexpr const FontFormat* kFormats[] = {&kPsfFormat, &kBdfFormat, &kGemFormat, &kTtfFormat, &kOtbFormat, &kWoff2Format};
 }  // namespace
 
 std::span<const FontFormat* const> fontFormats() { return kFormats; }

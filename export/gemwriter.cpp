@@ -1,10 +1,13 @@
 #include "export/gemwriter.h"
 
+#include <algorithm>
 #include <string>
 
 #include "base/errors.h"
+#include "export/atarimap.h"
 #include "export/bytewriter.h"
 #include "export/fontformat.h"
+#include "export/utf8.h"
 
 namespace glyph {
 
@@ -41,6 +44,20 @@ std::vector<uint8_t> fontForm(const BitmapFont& font, uint32_t formWidth) {
     return bytes;
 }
 
+// The family in the Atari character set, "?" for a character it lacks,
+// cut to the field and ended by NUL.
+std::string faceNameOf(const std::string& family) {
+    const CharacterTable& atari = atariStUnicode();
+    std::string face;
+    for (const char32_t character : decodeUtf8(family)) {
+        const auto code = std::find(atari.begin() + ' ', atari.end(), character);  // no control codes in a name
+        face += code == atari.end() ? '?' : char(code - atari.begin());
+    }
+    face.resize(kFaceNameSize, '\0');
+    face.back() = '\0';
+    return face;
+}
+
 }  // namespace
 
 void writeGemFont(const BitmapFont& font, const ByteSink& sink) {
@@ -55,14 +72,10 @@ void writeGemFont(const BitmapFont& font, const ByteSink& sink) {
     const FontMetrics& metrics = font.metrics;
     const bool large = font.layout.height > 16;
 
-    std::string faceName = font.description;
-    faceName.resize(kFaceNameSize, '\0');
-    faceName.back() = '\0';
-
     ByteWriter file;
     file.u16le(kSystemFaceId);                    // font id
     file.u16le(metrics.pointSize);                // point size
-    file.append(faceName);                        // face name
+    file.append(faceNameOf(font.family));         // face name
     file.u16le(uint32_t(font.layout.firstCode));   // first character (ADE)
     file.u16le(uint32_t(font.layout.firstCode) + characters - 1);  // last character
     file.u16le(metrics.top);                      // lines above the baseline row: top,

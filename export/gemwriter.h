@@ -10,7 +10,9 @@ namespace glyph {
 // Writes the glyphs as a monospaced GEM font of characters firstCode on, as
 // GDOS loads it from disk: the 88-byte header and the character offset table
 // (one 16-bit entry per character and one past the last) in Intel byte order,
-// then the font form as a byte stream flagged as needing no swap. Throws
+// then the font form as a byte stream flagged as needing no swap. The face
+// name is the font's family in the Atari character set ("?" for what it
+// lacks), at most 31 bytes. Throws
 // std::invalid_argument when the matrices do not fit the font's layout,
 // GlyphError when the glyphs side by side are wider than the offset table
 // can count (65535 pixels); whatever the sink throws passes through.

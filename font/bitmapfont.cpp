@@ -9,7 +9,7 @@
 namespace glyph {
 
 BitmapFont bitmapFontOf(const Layout& layout, TFontSymbols glyphs) {
-    BitmapFont font{layout, std::move(glyphs), {}, kindName(layout), {}};
+    BitmapFont font{layout, std::move(glyphs), {}, kindName(layout), {}, {}, {}};
     if (const FontKind* kind = tosKindOf(layout)) {
         font.metrics = kind->metrics;
         font.description = "Atari " + std::string(kind->name) + " system font";
@@ -17,6 +17,8 @@ BitmapFont bitmapFontOf(const Layout& layout, TFontSymbols glyphs) {
         font.metrics = measuredMetrics(layout, font.glyphs);
         font.description = font.kindName + " font";
     }
+    font.family = font.description;
+    font.origin = font.description + ", extracted by Glyphoscope";
     return font;
 }
 

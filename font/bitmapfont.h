@@ -15,11 +15,16 @@ struct BitmapFont {
     FontMetrics metrics;
     std::string kindName;     // "8x16", "8x14-glyphs"
     std::string description;  // "Atari 8x16 system font"
+    // The names the font files that have them carry: the family
+    // ("Atari 8x16 system font", or what extract makes of the kind and the
+    // file, or is told), and one line on where the glyphs came from.
+    std::string family;
+    std::string origin;  // "Atari 8x16 system font, extracted by Glyphoscope"
 };
 
 // The font of `layout` whose glyphs are `glyphs`, with a TOS kind's
 // metrics and description, or for any other layout metrics measured from
-// its letters (font/measuredmetrics.h).
+// its letters (font/measuredmetrics.h); its family is its description.
 BitmapFont bitmapFontOf(const Layout& layout, TFontSymbols glyphs);
 
 // Throws std::invalid_argument unless the font holds glyphCount matrices of

@@ -5,9 +5,11 @@
 set -eu
 cd "$(dirname "$0")/.."
 
-packages="g++ cmake make pkg-config zlib1g-dev qt6-base-dev libgl-dev libxkbcommon-dev libxkbcommon-x11-dev libxcb1-dev googletest libgtest-dev \
+packages="g++ cmake make pkg-config zlib1g-dev libharfbuzz-dev libwoff-dev qt6-base-dev libgl-dev libxkbcommon-dev libxkbcommon-x11-dev \
+libxcb1-dev googletest libgtest-dev \
 libbenchmark-dev pngcheck kbd xfonts-utils fontconfig desktop-file-utils groff-base dpkg-dev file \
-clang libclang-rt-14-dev time console-setup-linux console-data"
+clang libclang-rt-14-dev time console-setup-linux console-data \
+libfreetype-dev opentype-sanitizer python3-fonttools"
 
 missing=""
 for package in $packages; do

@@ -22,6 +22,8 @@
 #include "font/signature.h"
 #include "render/fontsheet.h"
 #include "testsupport/fontfile.h"
+#include "testsupport/fontreaders.h"
+#include "testsupport/freetypefont.h"
 #include "testsupport/pngdecode.h"
 #include "testsupport/processrun.h"
 #include "testsupport/testfiles.h"
@@ -72,9 +74,15 @@ TEST_F(CliTest, UsageErrorsExitWith2) {
         {"sheet", imagePath, "--kind", "8x8", "--format", "psf"},
         {"extract", imagePath, "--kind", "8x8"},
         {"extract", imagePath, "--format", "psf"},
-        {"extract", imagePath, "--kind", "8x8", "--format", "ttf"},
+        {"extract", imagePath, "--kind", "8x8", "--format", "otf"},
         {"extract", imagePath, "--kind", "8x8", "--format", "psf", "--scale", "2"},
         {"extract", imagePath, "--kind", "8x8", "--format", "psf", "--chars", "A"},
+        // A family name is 1 to 31 printable characters of UTF-8.
+        {"extract", imagePath, "--kind", "8x8", "--format", "ttf", "--name", ""},
+        {"extract", imagePath, "--kind", "8x8", "--format", "ttf", "--name", std::string(32, 'n')},
+        {"extract", imagePath, "--kind", "8x8", "--format", "ttf", "--name", "tab\there"},
+        {"extract", imagePath, "--kind", "8x8", "--format", "ttf", "--name", "bad \xFF byte"},
+        {"sheet", imagePath, "--kind", "8x8", "--name", "Atari"},
         {"text", imagePath},
         {"text", imagePath, "--kind", "8x8", "--output", "x.txt"},
         {"text", imagePath, "--kind", "8x8", "--chars"},
@@ -270,8 +278,55 @@ TEST_F(CliTest, ExtractWritesTheFontFileUnderTheSheetsName) {
         EXPECT_EQ(run.out, "Saved as: " + t.fileName + "\n");
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(filesIn(work.path()), std::vector<std::string>{t.fileName});
-        EXPECT_EQ(testsupport::readFile(work / t.fileName), fontFileOf(image.bytes, kFontKinds[t.kind], t.offset, t.format));
+        EXPECT_EQ(testsupport::readFile(work / t.fileName), fontFileOf(image.bytes, kFontKinds[t.kind], t.offset, t.format, imagePath, t.offset));
         std::filesystem::remove(work / t.fileName);
+    }
+}
+
+// --name names the family in every format that has one, in each format's
+// own way; without it the family is the kind and the input's file name.
+// The sfnt fonts are read by FreeType, which gives names in ASCII (sfnt_test
+// has fontconfig read names beyond it); the WOFF2 encoder says nothing on
+// standard error.
+TEST_F(CliTest, ExtractNamesTheFamily) {
+    const std::string thirtyOne = "\u00C4tari ST \u263A " + std::string(20, 'x');  // 31 characters, more bytes
+    struct Case {
+        std::string format;
+        std::vector<std::string> name;
+        std::string family;  // as the format holds it
+    };
+    const Case cases[] = {
+        {"ttf", {}, "8x8 tos.img"},
+        {"ttf", {"--name", "Atari ST"}, "Atari ST"},
+        {"woff2", {"--name", std::string(31, 'W')}, std::string(31, 'W')},
+        {"otb", {"--name=Atari ST"}, "Atari ST"},
+        {"bdf", {}, "\"8x8 tos.img\""},
+        {"bdf", {"--name", "Say \"hi\""}, "\"Say \"\"hi\"\"\""},
+        {"bdf", {"--name", thirtyOne}, "\"" + thirtyOne + "\""},
+        {"bdf", {"--name", "Dash-Star*Ask?"}, "\"Dash-Star*Ask?\""},
+        {"gem", {}, "8x8 tos.img"},
+        {"gem", {"--name", "\u00C4tari \u263A"}, "\x8Etari ?"},  // in the Atari character set
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.format + " " + ::testing::PrintToString(t.name));
+        std::vector<std::string> args{"extract", imagePath, "--kind", "8x8", "--format", t.format, "--output", "-"};
+        args.insert(args.end(), t.name.begin(), t.name.end());
+        const testsupport::ProcessResult run = runCli(work.path(), args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        const Bytes file(run.out.begin(), run.out.end());
+        if (t.format == "bdf") {
+            const testsupport::BdfFont bdf = testsupport::readBdf(run.out);
+            EXPECT_EQ(bdf.properties.at("FAMILY_NAME"), t.family);
+            // The XLFD keeps its 14 fields: the family's dashes (and wildcards) are no separators there.
+            const std::string xlfd = bdf.header.at("FONT");
+            EXPECT_EQ(std::count(xlfd.begin(), xlfd.end(), '-'), 14) << xlfd;
+            EXPECT_EQ(xlfd.find_first_of("*?"), std::string::npos) << xlfd;
+        } else if (t.format == "gem") {
+            EXPECT_EQ(testsupport::readGem(file).faceName, t.family);
+        } else {
+            EXPECT_EQ(testsupport::drawWithFreeType(file, testsupport::FreeTypeMode::Hinted).family, t.family);
+        }
     }
 }
 
@@ -329,7 +384,7 @@ TEST_F(CliTest, FontsPastFourGibibytesWorkWithEveryCommand) {
             const bool scaled = t.args.size() > 4;
             expectPngShows(work / t.file, font, 8, 0, scaled ? 1 : kind.look.initialScale);
         } else {
-            EXPECT_EQ(testsupport::readFile(work / t.file), fontFileOf(font, kind, 0, t.format));
+            EXPECT_EQ(testsupport::readFile(work / t.file), fontFileOf(font, kind, 0, t.format, path, at));
         }
         std::filesystem::remove(work / t.file);
     }

@@ -131,9 +131,9 @@ TEST_F(FindCli, TheProgramsOwnGemFileIsFound) {
     const testsupport::ProcessResult run = runCli(dir.path(), {"find", "font.fnt", inside});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out,
-              "font.fnt: gem 00000 header \"Atari 8x8 system font\" 9pt 8x8 00-FF data 0025A\n"
+              "font.fnt: gem 00000 header \"8x8 rom.img\" 9pt 8x8 00-FF data 0025A\n"
               "font.fnt: 8x8 0025A header\n" +
-                  inside + ": gem 00123 header \"Atari 8x8 system font\" 9pt 8x8 00-FF data 0037D\n" + inside +
+                  inside + ": gem 00123 header \"8x8 rom.img\" 9pt 8x8 00-FF data 0037D\n" + inside +
                   ": 8x8 0037D header\n");
 }
 

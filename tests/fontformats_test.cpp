@@ -1,7 +1,7 @@
 // Every registered font format against a reader of its own, written from
-// the format's description: for a table of layouts, random glyphs (and a
-// blank and a solid one) written and read back give the same cell, count,
-// glyph bits and characters. The characters are checked against tables
+// the format's description (or, for the sfnt fonts, FreeType): for a table
+// of layouts, random glyphs (and a blank and a solid one) written and read
+// back give the same cell, count, glyph bits and characters. The characters are checked against tables
 // built here from independent sources: the Unicode Consortium's ATARIST.TXT
 // shipped with the program, and the C library's CP437 converter.
 
@@ -20,6 +20,7 @@
 #include "font/kindname.h"
 #include "testsupport/consortiumtable.h"
 #include "testsupport/fontreaders.h"
+#include "testsupport/freetypefont.h"
 
 namespace glyph {
 namespace {
@@ -173,11 +174,34 @@ ReadBack gemBack(const Bytes& file) {
     return back;
 }
 
+// An sfnt font as FreeType draws it at the pixel size its head table
+// recommends (for a bitmap font, its strike), as a desktop program would:
+// glyph id g + 1 is glyph g (id 0 is .notdef), the cell the advance by
+// the ascender and descender, the characters those of the character map.
+// Grey pixels and ink outside the cell are refused.
+ReadBack sfntBack(const Bytes& file) {
+    const testsupport::FreeTypeFont font = testsupport::drawWithFreeType(file, testsupport::FreeTypeMode::Hinted);
+    if (font.greyPixels != 0) throw std::runtime_error(std::to_string(font.greyPixels) + " grey pixels");
+    if (font.inkOutsideCell != 0) throw std::runtime_error(std::to_string(font.inkOutsideCell) + " pixels outside the cell");
+    ReadBack back{font.width, font.height, {}, std::vector<char32_t>(size_t(font.numGlyphs - 1), kNoUnicode), std::nullopt};
+    back.glyphs.assign(font.glyphs.begin() + 1, font.glyphs.end());
+    for (const auto& [character, id] : font.cmap) {
+        if (id == 0 || id >= uint32_t(font.numGlyphs)) throw std::runtime_error("a character maps to .notdef or past the glyphs");
+        char32_t& mapped = (*back.unicode)[id - 1];
+        if (mapped != kNoUnicode) throw std::runtime_error("glyph " + std::to_string(id) + " has several characters");
+        mapped = character;
+    }
+    return back;
+}
+
 // The reader of each registered format, by the name --format takes.
 const std::map<std::string, std::function<ReadBack(const Bytes&)>, std::less<>> kReaders = {
     {"psf", psfBack},
     {"bdf", bdfBack},
     {"gem", gemBack},
+    {"ttf", sfntBack},
+    {"otb", sfntBack},
+    {"woff2", sfntBack},
 };
 
 TEST(FontFormats, EachHasAReader) {
