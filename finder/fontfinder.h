@@ -28,10 +28,12 @@ struct FindScope {
     bool glyphAfterGlyph = true;  // fonts stored glyph after glyph, by their look
     bool headers = true;
     bool signatures = true;
+    unsigned workers = 0;  // threads that judge the file's pieces; 0: one per processor
 };
 
 // Reports every font of `source` in `scope` to `sink` in offset order, then
-// kind order. Fails with "Stream read error" when the source cannot be read;
+// kind order, the same lines whatever the number of workers; `sink` is
+// called on the calling thread. Fails with "Stream read error" when the source cannot be read;
 // lines sent before that stand.
 void findFonts(const ByteSource& source, const FoundFontSink& sink, const FindScope& scope = {});
 

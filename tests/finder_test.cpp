@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/errors.h"
 #include "export/gemwriter.h"
 #include "io/bytesource.h"
 #include "finder/findline.h"
@@ -37,9 +38,11 @@ Bytes shipped(const std::string& name) {
     return bytes;
 }
 
-Lines findLines(const Bytes& bytes) {
+Lines findLines(const Bytes& bytes, unsigned workers = 0) {
     Lines lines;
-    findFonts(MemorySource(bytes), [&](const FoundFont& f) { lines.push_back(findLineText(f)); });
+    FindScope scope;
+    scope.workers = workers;
+    findFonts(MemorySource(bytes), [&](const FoundFont& f) { lines.push_back(findLineText(f)); }, scope);
     return lines;
 }
 
@@ -524,6 +527,60 @@ TEST(FindLargeFiles, OffsetsPastFourGiB) {
     Lines lines;
     findFonts(source, [&](const FoundFont& f) { lines.push_back(findLineText(f)); });
     EXPECT_EQ(lines, Lines{"8x8 100004001 shape"});
+}
+
+// A file of a few mebibytes whose fonts lie across the places where one
+// worker's pieces end and another's begin.
+Image fontsAcrossWorkersPieces() {
+    const Bytes vga8 = shipped("vga8.8x8"), vga16 = shipped("vga16.cp437"), terminus32 = shipped("terminus32.16x32");
+    const Bytes emutos16 = shipped("emutos.8x16");
+    Image image;
+    image.add(m68kCode((1 << 20) - 0x801)).font(vga8, k8x8);
+    image.add(englishText((2 << 20) - 0x1000 - image.size())).font(vga16, "8x16-glyphs");
+    image.add(noiseBytes((3 << 20) - 0x2000 - image.size(), 2)).font(terminus32, k16x32);
+    image.add(m68kCode((3 << 20) + (1 << 18) - 9 - image.size(), 4)).font(emutos16, k8x16, "signature");
+    image.add(m68kCode(0x5000, 3));
+    return image;
+}
+
+TEST(FindWorkers, AnyNumberOfWorkersGivesOneWorkersLines) {
+    const Image image = fontsAcrossWorkersPieces();
+    ASSERT_EQ(findLines(image.bytes(), 1), image.expected());
+    for (unsigned workers : {2u, 3u, 8u}) {
+        SCOPED_TRACE(workers);
+        EXPECT_EQ(findLines(image.bytes(), workers), image.expected());
+    }
+}
+
+// The bytes of a file that cannot be read from `failAt` on.
+class FailingSource : public ByteSource {
+public:
+    FailingSource(const Bytes& bytes, int64_t failAt) : bytes_(bytes), failAt_(failAt) {}
+    int64_t size() const override { return int64_t(bytes_.size()); }
+    bool readAt(int64_t offset, std::span<uint8_t> out) const override {
+        if (offset < 0 || offset + int64_t(out.size()) > std::min(failAt_, size())) return false;
+        std::copy_n(bytes_.begin() + offset, out.size(), out.begin());
+        return true;
+    }
+
+private:
+    const Bytes& bytes_;
+    int64_t failAt_;
+};
+
+// The lines of the pieces before the one that cannot be read go out (but
+// for the last few, which wait for lines that may yet come before them).
+TEST(FindWorkers, AReadThatFailsEndsTheSearchAfterTheLinesBeforeIt) {
+    const Image image = fontsAcrossWorkersPieces();
+    const FailingSource source(image.bytes(), (5 << 19) + 3);
+    for (unsigned workers : {1u, 2u, 3u}) {
+        SCOPED_TRACE(workers);
+        Lines lines;
+        FindScope scope;
+        scope.workers = workers;
+        EXPECT_THROW(findFonts(source, [&](const FoundFont& f) { lines.push_back(findLineText(f)); }, scope), GlyphError);
+        EXPECT_EQ(lines, Lines(image.expected().begin(), image.expected().begin() + 2));
+    }
 }
 
 TEST(FindLine, OffsetsTakeAsManyDigitsAsTheyNeed) {

@@ -1,0 +1,98 @@
+#pragma once
+// Work done on several threads and used in order: item i is made by any of
+// the workers, the items are taken on the calling thread as 0, 1, 2, ...,
+// so what comes out is what one worker would give, only sooner.
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstddef>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace glyph {
+
+// The threads a piece of work may use: one per processor.
+inline unsigned processorCount() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+// Calls make(worker, i) for every i in [0, count) on up to `workers`
+// threads (worker is 0 .. workers - 1, one call at a time each), and
+// take(i, result) on the calling thread in the order of i. Workers run at
+// most a few items ahead of take, so results do not pile up. What make
+// throws reaches the caller when take would have had its item; what take
+// throws stops the workers and reaches the caller. One worker, or one
+// item, runs on the calling thread alone.
+template <typename Result, typename Make, typename Take>
+void makeInOrder(size_t count, unsigned workers, Make make, Take take) {
+    workers = unsigned(std::min<size_t>(std::max(1u, workers), count));
+    if (workers <= 1) {
+        for (size_t i = 0; i < count; ++i) take(i, make(0u, i));
+        return;
+    }
+    struct Slot {
+        std::optional<Result> result;
+        std::exception_ptr failure;
+        bool done = false;
+    };
+    const size_t window = 2 * size_t(workers);  // items made before they are taken
+    std::vector<Slot> slots(window);
+    std::mutex mutex;
+    std::condition_variable changed;
+    size_t next = 0, taken = 0;
+    bool stop = false;
+
+    auto work = [&](unsigned worker) {
+        for (;;) {
+            size_t i;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return stop || next >= count || next < taken + window; });
+                if (stop || next >= count) return;
+                i = next++;
+            }
+            Slot made;
+            try {
+                made.result.emplace(make(worker, i));
+            } catch (...) {
+                made.failure = std::current_exception();
+            }
+            made.done = true;
+            std::lock_guard lock(mutex);
+            slots[i % window] = std::move(made);
+            changed.notify_all();
+        }
+    };
+    std::vector<std::jthread> threads;
+    auto stopAll = [&] {
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
+        }
+        changed.notify_all();
+        threads.clear();  // joins
+    };
+    for (unsigned w = 0; w < workers; ++w) threads.emplace_back(work, w);
+    try {
+        for (; taken < count;) {
+            Slot slot;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return slots[taken % window].done; });
+                slot = std::move(slots[taken % window]);
+                slots[taken % window] = Slot{};
+                ++taken;
+            }
+            changed.notify_all();
+            if (slot.failure) std::rethrow_exception(slot.failure);
+            take(taken - 1, std::move(*slot.result));
+        }
+    } catch (...) {
+        stopAll();
+        throw;
+    }
+    stopAll();
+}
+
+}  // namespace glyph
