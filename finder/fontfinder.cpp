@@ -23,6 +23,9 @@ namespace {
 constexpr int64_t kOrderLag = int64_t{64} << 10;
 // The pieces a worker judges in a row, reading on from one to the next.
 constexpr int64_t kPiecesInARow = 4;
+// Workers of one file when the scope leaves it to the processors: each
+// holds half a mebibyte, and memory stays small on the largest machines.
+constexpr unsigned kMostWorkers = 16;
 
 // Strictly better by the look: more signs of a font, then letters drawn
 // more coherently, then the shorter kind: a short font with other bytes
@@ -53,7 +56,7 @@ public:
         std::array<uint8_t, kRomHeaderBytes> start{};
         if (size >= int64_t(start.size()) && source_.readAt(0, start)) bases.romBase = romBaseOf(start);
         const int64_t pieces = (size + kPiece - 1) / kPiece, rows = (pieces + kPiecesInARow - 1) / kPiecesInARow;
-        const unsigned workers = workers_ ? workers_ : processorCount();
+        const unsigned workers = workers_ ? workers_ : std::min(processorCount(), kMostWorkers);
         std::vector<std::unique_ptr<PieceJudge>> judges;
         for (unsigned w = 0; w < std::min<int64_t>(workers, std::max<int64_t>(rows, 1)); ++w)
             judges.push_back(std::make_unique<PieceJudge>(source_, wanted_, bases));
