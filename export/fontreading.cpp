@@ -71,6 +71,10 @@ FontFile readFontBytes(std::span<const uint8_t> bytes, const std::string& name, 
     }
     for (const FontFormat* format : readableFormats())
         if (format->recognises(bytes)) return format->read(bytes, kind);
+    // A file named as a format's that does not look like one is read by that
+    // format's reader, which says what is wrong with it.
+    for (const FontFormat* format : readableFormats())
+        if (name.size() > format->extension.size() && name.ends_with(format->extension)) return format->read(bytes, kind);
     throw GlyphError(kUnknownFontFile + name + " is none of the formats patch reads (" + readableList() + ")");
 }
 

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,14 +45,37 @@ std::optional<int32_t> sheetScale(const Layout& kind, uint32_t width, uint32_t h
     return std::nullopt;
 }
 
-// The sheet pixel's luma in thousandths, laid over white.
-uint32_t lumaOverWhite(const uint8_t* rgba) {
-    const uint32_t alpha = rgba[3];
-    uint32_t luma = 0;
-    constexpr uint32_t kWeights[] = {299, 587, 114};
-    for (int c = 0; c < 3; ++c) luma += kWeights[c] * ((rgba[c] * alpha + 255 * (255 - alpha) + 127) / 255);
-    return luma;
+// The picture as 8-bit RGB rows, each pixel laid over white by its alpha,
+// then a fourth byte unused. libpng takes 16-bit samples for linear light
+// and would brighten them on the way to 8 bits: they are read as linear
+// instead (which libpng gives premultiplied) and kept as they are stored.
+std::vector<uint8_t> rgbaOverWhite(PngImage& png) {
+    const size_t pixels = size_t(png.image.width) * png.image.height;
+    const bool sixteen = png.image.format & PNG_FORMAT_FLAG_LINEAR;
+    if (uint64_t(pixels) * (sixteen ? 8 : 4) > kMaxBitmapBytes) throw GlyphError(kOutOfMemory);
+    std::vector<uint8_t> rgba(pixels * 4);
+    if (sixteen) {
+        png.image.format = PNG_FORMAT_LINEAR_RGB_ALPHA;
+        std::vector<uint16_t> wide(pixels * 4);
+        if (!png_image_finish_read(&png.image, nullptr, wide.data(), 0, nullptr)) png.fail();
+        for (size_t i = 0; i < pixels * 4; ++i) {
+            const uint32_t alpha = wide[i / 4 * 4 + 3];
+            const uint32_t value = i % 4 == 3 ? 0 : std::min<uint32_t>(65535, wide[i] + (65535 - alpha));
+            rgba[i] = uint8_t((value * 255 + 32767) / 65535);
+        }
+        return rgba;
+    }
+    png.image.format = PNG_FORMAT_RGBA;
+    if (!png_image_finish_read(&png.image, nullptr, rgba.data(), 0, nullptr)) png.fail();
+    for (size_t i = 0; i < pixels * 4; i += 4) {
+        const uint32_t alpha = rgba[i + 3];
+        for (size_t c = 0; c < 3; ++c) rgba[i + c] = uint8_t((rgba[i + c] * alpha + 255 * (255 - alpha) + 127) / 255);
+    }
+    return rgba;
 }
+
+// The luma of a pixel laid over white, in thousandths.
+uint32_t luma(const uint8_t* rgb) { return 299 * rgb[0] + 587 * rgb[1] + 114 * rgb[2]; }
 
 }  // namespace
 
@@ -70,12 +94,8 @@ FontFile readSheetFile(std::span<const uint8_t> bytes, const Layout& kind) {
                kindName(kind) + " at any scale, which is " + std::to_string(one.imgW) + "x" + std::to_string(one.imgH) +
                " pixels times the scale");
     }
-    png.image.format = PNG_FORMAT_RGBA;
+    const std::vector<uint8_t> pixels = rgbaOverWhite(png);
     const size_t stride = size_t(width) * 4;
-    if (uint64_t(stride) * height > kMaxBitmapBytes) throw GlyphError(kOutOfMemory);
-    std::vector<uint8_t> pixels(stride * height);
-    if (!png_image_finish_read(&png.image, nullptr, pixels.data(), int32_t(stride), nullptr)) png.fail();
-
     const SheetGeometry g = SheetGeometry::of(kind, *scale);
     const int32_t s = *scale;
     FontFile font;
@@ -89,12 +109,12 @@ FontFile readSheetFile(std::span<const uint8_t> bytes, const Layout& kind) {
         glyph.cells.assign(size_t(kind.height), std::vector<uint8_t>(size_t(kind.width)));
         for (int32_t row = 0; row < kind.height; ++row)
             for (int32_t x = 0; x < kind.width; ++x) {
-                uint64_t luma = 0;
+                uint64_t sum = 0;
                 for (int32_t dy = 0; dy < s; ++dy) {
                     const uint8_t* line = pixels.data() + (top + size_t(row) * size_t(s) + size_t(dy)) * stride;
-                    for (int32_t dx = 0; dx < s; ++dx) luma += lumaOverWhite(line + (left + size_t(x) * size_t(s) + size_t(dx)) * 4);
+                    for (int32_t dx = 0; dx < s; ++dx) sum += luma(line + (left + size_t(x) * size_t(s) + size_t(dx)) * 4);
                 }
-                glyph.cells[size_t(row)][size_t(x)] = darkOnAverage(luma, uint64_t(s) * uint64_t(s));
+                glyph.cells[size_t(row)][size_t(x)] = darkOnAverage(sum, uint64_t(s) * uint64_t(s));
             }
     }
     return font;

@@ -11,7 +11,7 @@
 // of an anti-aliased stroke count where they are darker than mid-grey, and
 // colours count by how dark they are (pure red, luma 76, is ink; yellow,
 // 226, is not). Every PNG colour type, bit depth and interlacing is read, by
-// libpng.
+// libpng; 16-bit samples count as stored, scaled to 8 bits.
 
 #include <cstdint>
 #include <span>
