@@ -86,6 +86,11 @@ std::string codeRangesText(std::vector<int32_t> codes) {
     return "codes " + rangesText(std::move(codes), [](int32_t c) { return "0x" + hexText(c, 2); });
 }
 
+std::string patchCutShortText(int64_t missing, int64_t fontSize) {
+    return "Warning: the file ends inside the font: the last " + std::to_string(missing) + " of its " +
+           std::to_string(fontSize) + " bytes are missing, and only those inside the file are written";
+}
+
 bool isProgramText(std::string_view text) {
     for (const char* whole : kWholeTexts)
         if (text == whole) return true;

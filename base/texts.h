@@ -34,6 +34,8 @@ inline constexpr const char* kIsTheInputFile = "It is the input file";
 inline constexpr const char* kOffsetPastEnd = "Offset ";
 std::string offsetPastEndText(int64_t offset, int64_t fileSize);
 std::string fontCutShortText(int64_t missing, int64_t fontSize);
+// The same for patch, which writes only the font's bytes inside the file.
+std::string patchCutShortText(int64_t missing, int64_t fontSize);
 
 // patch's: a font file its reader refuses, "Bad font file (BDF): line 12:
 // ENDCHAR before the bitmap's rows", and one of no format patch reads.

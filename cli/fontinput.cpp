@@ -26,7 +26,10 @@ std::optional<FontBlock> namedFont(const Arguments& arguments, const FileSource&
         return std::nullopt;
     }
     FontBlock block = readFontBlock(source, *arguments.kind, *offset);
-    if (block.missing > 0) printLine(err, fontCutShortText(block.missing, int64_t(block.bytes.size())));
+    const int64_t size = int64_t(block.bytes.size());
+    if (block.missing > 0)
+        printLine(err, arguments.command == Command::Patch ? patchCutShortText(block.missing, size)
+                                                           : fontCutShortText(block.missing, size));
     return block;
 }
 
