@@ -1,5 +1,7 @@
 #include "base/texts.h"
 
+#include <algorithm>
+
 #include "base/hextext.h"
 
 namespace glyph {
@@ -29,6 +31,64 @@ std::string noCharsInFontText(int first, int last) {
 std::string fontCutShortText(int64_t missing, int64_t fontSize) {
     return "Warning: the file ends inside the font: the last " + std::to_string(missing) + " of its " +
            std::to_string(fontSize) + " bytes are missing and drawn blank";
+}
+
+std::string badFontFileText(std::string_view format, std::string_view problem) {
+    return kBadFontFile + std::string(format) + "): " + std::string(problem);
+}
+
+std::string otherCellText(int32_t fontWidth, int32_t fontHeight, std::string_view kindName, int32_t kindWidth,
+                          int32_t kindHeight) {
+    return kOtherCell + std::to_string(fontWidth) + "x" + std::to_string(fontHeight) + ", the cell of " +
+           std::string(kindName) + " is " + std::to_string(kindWidth) + "x" + std::to_string(kindHeight) +
+           ": --fit puts in each glyph that fits, on the kind's baseline";
+}
+
+std::string patchCountsText(int32_t replaced, int32_t kept, std::string_view kindName) {
+    return "Replaced " + std::to_string(replaced) + " of the " + std::to_string(replaced + kept) + " glyphs of the " +
+           std::string(kindName) + " font, kept " + std::to_string(kept);
+}
+
+std::string withoutPlaceText(size_t count, std::string_view kindName, std::string_view what) {
+    return "No place in " + std::string(kindName) + " for " + std::to_string(count) + " of the font's characters: " +
+           std::string(what);
+}
+
+std::string tooLargeText(size_t count, std::string_view kindName, std::string_view what) {
+    return "Refused " + std::to_string(count) + " glyphs with ink outside the " + std::string(kindName) + " cell: " +
+           std::string(what);
+}
+
+namespace {
+
+// Sorted, each value once, runs joined: "A-B, C" with `name` spelling each.
+template <typename Value, typename Name>
+std::string rangesText(std::vector<Value> values, Name name) {
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    std::string text;
+    for (size_t i = 0; i < values.size();) {
+        size_t j = i;
+        while (j + 1 < values.size() && values[j + 1] == values[j] + 1) ++j;
+        text += (text.empty() ? "" : ", ") + name(values[i]) + (j > i ? "-" + name(values[j]) : "");
+        i = j + 1;
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string unicodeRangesText(std::vector<char32_t> characters) {
+    return rangesText(std::move(characters), [](char32_t c) { return "U+" + hexText(int32_t(c), 4); });
+}
+
+std::string codeRangesText(std::vector<int32_t> codes) {
+    return "codes " + rangesText(std::move(codes), [](int32_t c) { return "0x" + hexText(c, 2); });
+}
+
+std::string patchCutShortText(int64_t missing, int64_t fontSize) {
+    return "Warning: the file ends inside the font: the last " + std::to_string(missing) + " of its " +
+           std::to_string(fontSize) + " bytes are missing, and only those inside the file are written";
 }
 
 bool isProgramText(std::string_view text) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace glyph {
 
@@ -33,6 +34,28 @@ inline constexpr const char* kIsTheInputFile = "It is the input file";
 inline constexpr const char* kOffsetPastEnd = "Offset ";
 std::string offsetPastEndText(int64_t offset, int64_t fileSize);
 std::string fontCutShortText(int64_t missing, int64_t fontSize);
+// The same for patch, which writes only the font's bytes inside the file.
+std::string patchCutShortText(int64_t missing, int64_t fontSize);
+
+// patch's: a font file its reader refuses, "Bad font file (BDF): line 12:
+// ENDCHAR before the bitmap's rows", and one of no format patch reads.
+inline constexpr const char* kBadFontFile = "Bad font file (";
+std::string badFontFileText(std::string_view format, std::string_view problem);
+inline constexpr const char* kUnknownFontFile = "Not a font patch reads: ";
+// A font of another cell than the kind's, without --fit.
+inline constexpr const char* kOtherCell = "The font's cell is ";
+std::string otherCellText(int32_t fontWidth, int32_t fontHeight, std::string_view kindName, int32_t kindWidth,
+                          int32_t kindHeight);
+
+// patch's report on standard error: "Replaced 95 of the 256 glyphs of the
+// 8x16 font, kept 161"; the characters (Unicode) or codes of the font file
+// without a glyph of the kind, or refused as larger than the cell, as sorted
+// ranges: "U+0100-U+017F, U+2603", "codes 0x100-0x1FF".
+std::string patchCountsText(int32_t replaced, int32_t kept, std::string_view kindName);
+std::string withoutPlaceText(size_t count, std::string_view kindName, std::string_view what);
+std::string tooLargeText(size_t count, std::string_view kindName, std::string_view what);
+std::string unicodeRangesText(std::vector<char32_t> characters);
+std::string codeRangesText(std::vector<int32_t> codes);
 
 // Fixed messages: shown in the error box, they end the command.
 inline constexpr const char* kFileNotFound = "File not found";
@@ -58,7 +81,8 @@ inline constexpr const char* kWholeTexts[] = {
     kSignatureNotFound,
 };
 inline constexpr const char* kTextBeginnings[] = {"Stream read error: ", "Stream write error: ", kCannotOpenFile,
-                                                  kCannotCreateFile, kOffsetPastEnd};
+                                                  kCannotCreateFile, kOffsetPastEnd, kBadFontFile,
+                                                  kUnknownFontFile, kOtherCell};
 
 // Whether `text` is one of the texts above.
 bool isProgramText(std::string_view text);

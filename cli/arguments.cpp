@@ -83,6 +83,11 @@ ParsedArguments parseArguments(const std::vector<std::string>& words) {
             if (equals != std::string::npos) option = word.substr(0, equals);
             if (!takesOption(arguments.command, option)) return refuse("unknown option of " + name + ": " + option);
             if (!given.insert(option).second) return refuse(option + " is given twice");
+            if (!optionTakesValue(option)) {
+                if (equals != std::string::npos) return refuse(option + " takes no value");
+                if (option == "--fit") arguments.fit = true;
+                continue;
+            }
             if (equals != std::string::npos) {
                 value = word.substr(equals + 1);
             } else {
@@ -115,6 +120,9 @@ ParsedArguments parseArguments(const std::vector<std::string>& words) {
                     return refuse("--name needs a family name of 1 to " + std::to_string(kMaxFamilyLength) +
                                   " printable characters: " + value);
                 arguments.name = value;
+            } else if (option == "--from") {
+                if (value.empty()) return refuse("--from needs a path");
+                arguments.from = value;
             } else if (option == "--chars") {
                 std::optional<std::vector<int>> codes = parseCharRange(value);
                 if (!codes) return refuse("--chars needs codes and ranges like A-Z,0x80-0x9F,255: " + value);
@@ -129,6 +137,11 @@ ParsedArguments parseArguments(const std::vector<std::string>& words) {
     }
     if (!haveFile) return refuse("no FILE given");
     if (takesOption(arguments.command, "--kind") && !arguments.kind) return refuse(name + " needs --kind");
+    if (arguments.command == Command::Patch) {
+        if (!arguments.from) return refuse("patch needs --from FONT");
+        if (!arguments.output) return refuse("patch needs --output NEW");
+        if (*arguments.output == kStandardOutput) return refuse("patch writes NEW as a file: --output - is not one");
+    }
     if (arguments.command == Command::Extract) {
         std::string problem = settleFormat(arguments);
         if (!problem.empty()) return refuse(problem);

@@ -15,7 +15,7 @@ namespace glyph::cli {
 // `--output -`: the bytes go to standard output.
 inline constexpr std::string_view kStandardOutput = "-";
 
-enum class Command { Help, Version, Scan, Sheet, Extract, Text, Find };
+enum class Command { Help, Version, Scan, Sheet, Extract, Text, Find, Patch };
 
 struct Arguments {
     Command command = Command::Help;
@@ -28,6 +28,8 @@ struct Arguments {
     const FontFormat* format = nullptr;  // extract's, settled by the parser
     std::optional<std::string> name;     // extract's family name for the font
     std::vector<int> chars;  // the codes text draws, ascending; none: every code of the font
+    std::optional<std::string> from;  // patch's font file
+    bool fit = false;                 // patch: put in the glyphs of a font of another cell that fit
 };
 
 struct ParsedArguments {

@@ -8,6 +8,7 @@
 #include "io/readopen.h"
 #include "base/texts.h"
 #include "cli/findcommand.h"
+#include "cli/fontinput.h"
 #include "cli/glyphtext.h"
 #include "cli/outputwatch.h"
 #include "io/atomicfile.h"
@@ -23,31 +24,6 @@
 namespace glyph::cli {
 
 namespace {
-
-// FILE, read a piece at a time whatever its size.
-FileSource openInput(const std::string& path) {
-    if (!fileExists(path)) throw GlyphError(kFileNotFound);
-    return FileSource(path);
-}
-
-// The font the arguments name: at --offset, or where the kind's signature
-// first occurs. Without one, says so (and where find sees the kind) and
-// gives nothing; a font the file's end cuts short is read with a warning.
-std::optional<FontBlock> namedFont(const Arguments& arguments, const FileSource& source, std::ostream& err) {
-    const Layout& layout = *arguments.kind;
-    const FontKind* tosKind = tosKindOf(layout);
-    std::optional<int64_t> offset = arguments.offset;
-    if (!offset && tosKind) offset = firstSignatureIn(source, *tosKind);
-    if (!offset) {
-        printLine(err, !tosKind ? noSignatureText(kindName(layout)) : tosKind->onlyInTos3 ? kOnlyInTos3 : kSignatureNotFound);
-        printOffsetHint(source, layout, err);
-        return std::nullopt;
-    }
-    FontBlock block = readFontBlock(source, *arguments.kind, *offset);
-    if (block.missing > 0) printLine(err, fontCutShortText(block.missing, int64_t(block.bytes.size())));
-    return block;
-}
-
 
 // Writes what `produce` makes to standard output for "--output -", else
 // saves it as the named file or `defaultName` and says where.

@@ -20,5 +20,6 @@ int runScan(const Arguments& arguments, std::ostream& out, std::ostream& err);
 int runSheet(const Arguments& arguments, std::ostream& out, std::ostream& err);
 int runExtract(const Arguments& arguments, std::ostream& out, std::ostream& err);
 int runText(const Arguments& arguments, std::ostream& out, std::ostream& err);
+int runPatch(const Arguments& arguments, std::ostream& out, std::ostream& err);
 
 }  // namespace glyph::cli

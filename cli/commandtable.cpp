@@ -33,13 +33,16 @@ std::string wrapped(std::string_view first, std::string_view text) {
 }
 
 // One paragraph per format: "psf (.psf)  PC Screen Font 2 ...".
-std::string formatHelp() {
+std::string formatParagraphs(std::span<const FontFormat* const> formats) {
     std::string text;
-    for (const FontFormat* format : fontFormats())
+    for (const FontFormat* format : formats)
         text += wrapped("                   " + std::string(format->name) + " (" + std::string(format->extension) + ")  ",
                         format->description);
     return text;
 }
+
+std::string formatHelp() { return formatParagraphs(fontFormats()); }
+std::string readableFormatHelp() { return formatParagraphs(readableFormats()); }
 
 constexpr CommandInfo kCommands[] = {
     {Command::Scan, "scan", "scan FILE",
@@ -77,10 +80,22 @@ constexpr CommandInfo kCommands[] = {
      "           cell and where the glyphs start. With several files each line\n"
      "           starts with the file's name and a colon.\n",
      true, runFind},
+    {Command::Patch, "patch", "patch FILE --kind KIND [--offset HEX] --from FONT [--fit] --output NEW",
+     "  patch    Write FILE with one of its fonts replaced by the glyphs of FONT as\n"
+     "           NEW; every other byte stays, but for the checksum a TOS ROM image\n"
+     "           (TOS 2.xx to 4.xx) or a PC option ROM carries, which is updated.\n"
+     "           The font's place is found as sheet finds it. A glyph of FONT goes\n"
+     "           where the kind has its character (Atari set for lines kinds, code\n"
+     "           page 437 for glyphs kinds) when FONT says what it stands for (a PSF\n"
+     "           Unicode table, a BDF's encoding, a GEM font's Atari codes), else by\n"
+     "           position; the kind's glyphs FONT lacks are kept. Standard error\n"
+     "           says how many glyphs were replaced and kept, which characters of\n"
+     "           FONT have no place, and what became of the checksum.\n",
+     false, runPatch},
 };
 
 constexpr unsigned kShowingCommands = commandBit(Command::Sheet) | commandBit(Command::Extract) |
-                                      commandBit(Command::Text);
+                                      commandBit(Command::Text) | commandBit(Command::Patch);
 
 // In the order of the help, options of the same commands together.
 constexpr OptionInfo kOptions[] = {
@@ -126,6 +141,18 @@ constexpr OptionInfo kOptions[] = {
      "                   hexadecimal after 0x (0x41) or one printable character\n"
      "                   other than a digit, ',' or '-' (A). Glyphs come in code\n"
      "                   order.\n"},
+    {"--from", commandBit(Command::Patch),
+     "  --from FONT      the font to put in, of the kind's cell (or any, with\n"
+     "                   --fit), gzip-compressed or not; its format is told by\n"
+     "                   its first bytes:\n",
+     readableFormatHelp},
+    {"--fit", commandBit(Command::Patch),
+     "  --fit            take a FONT of another cell: each glyph is put with its\n"
+     "                   left edge on the cell's and its baseline on the kind's;\n"
+     "                   a glyph with ink outside the cell is refused and named\n",
+     nullptr, false},
+    {"--output", commandBit(Command::Patch),
+     "  --output NEW     the file to write (a regular file, never FILE itself)\n"},
 };
 
 constexpr std::string_view kProgram = "glyphoscope-cli";
@@ -144,7 +171,7 @@ constexpr std::string_view kHelpClosing =
     "by the Unicode Consortium's table, which maps the codes 0 to 31 to the control\n"
     "characters; of code page 437 as PC fonts draw it in glyphs kinds.\n"
     "\n"
-    "sheet and extract replace only regular files (a link is followed), never\n"
+    "sheet, extract and patch replace only regular files (a link is followed), never\n"
     "FILE itself, keeping the old file's mode; see glyphoscope-cli(1).\n"
     "\n"
     "Exit status: 0 done; 1 failed, with the reason on standard error (output\n"
@@ -158,7 +185,10 @@ constexpr std::string_view kHelpClosing =
     "  setfont font_16_0ACE2.psf\n"
     "  glyphoscope-cli extract tos206.img --kind 8x8 --output atari8.bdf\n"
     "  glyphoscope-cli text tos206.img --kind 8x16 --chars A-Z,0x80-0x9F\n"
-    "  glyphoscope-cli find dump.bin tos206.img\n";
+    "  glyphoscope-cli find dump.bin tos206.img\n"
+    "  glyphoscope-cli patch tos206.img --kind 8x16 --from atari16.psf --output new.img\n"
+    "  glyphoscope-cli patch vga.rom --kind 8x16-glyphs --offset 05600 --from\n"
+    "      /usr/share/consolefonts/Lat15-VGA16.psf.gz --output new.rom\n";
 
 // "Usage: glyphoscope-cli scan FILE" and the other commands below it.
 std::string synopses() {
@@ -196,6 +226,12 @@ bool takesOption(Command command, std::string_view option) {
     for (const OptionInfo& info : kOptions)
         if (info.name == option && (info.commands & commandBit(command))) return true;
     return false;
+}
+
+bool optionTakesValue(std::string_view option) {
+    for (const OptionInfo& info : kOptions)
+        if (info.name == option) return info.takesValue;
+    return true;
 }
 
 const CommandInfo& commandInfo(Command command) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "export/bdfreader.h"
 #include "export/fontformat.h"
 #include "export/glyphbits.h"
 #include "export/utf8.h"
@@ -113,6 +114,7 @@ void writeBdf(const BitmapFont& font, const UnicodeMap& unicode, const ByteSink&
 
 extern const FontFormat kBdfFormat{
     "bdf", ".bdf", "BDF 2.1 in Unicode (ISO10646-1), for X11 (bdftopcf) and font editors",
-    [](const BitmapFont& font, const ByteSink& sink) { writeBdf(font, unicodeOfGlyphs(font.layout), sink); }};
+    [](const BitmapFont& font, const ByteSink& sink) { writeBdf(font, unicodeOfGlyphs(font.layout), sink); },
+    looksLikeBdf, [](std::span<const uint8_t> bytes, const Layout&) { return readBdfFile(bytes); }};
 
 }  // namespace glyph

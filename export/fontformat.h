@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "export/fontfile.h"
 #include "font/bitmapfont.h"
 #include "io/bytesink.h"
 
@@ -21,11 +22,24 @@ struct FontFormat {
     // std::invalid_argument when the matrices do not fit the layout and
     // GlyphError when the format cannot hold the font; whatever the sink
     // throws passes through.
+    // None for a format only patch reads (the sheet PNG).
     void (*write)(const BitmapFont& font, const ByteSink& sink);
+    // Whether `bytes` start as a file of the format does; none for a format
+    // patch does not read.
+    bool (*recognises)(std::span<const uint8_t> bytes) = nullptr;
+    // Reads a file of the format for patch, into a font of a cell of its
+    // own; `kind` is the font patch puts it in, which only a sheet needs to
+    // be read at all. Throws GlyphError (badFontFileText) for a file the
+    // format's rules refuse.
+    FontFile (*read)(std::span<const uint8_t> bytes, const Layout& kind) = nullptr;
 };
 
 // Every format, in the order the help lists them.
 std::span<const FontFormat* const> fontFormats();
+
+// Every format patch reads --from, in the order it tries them and its help
+// lists them: the sheet PNG, then those above that have a reader.
+std::span<const FontFormat* const> readableFormats();
 
 // The format --format calls `name`, if there is one.
 const FontFormat* fontFormatByName(std::string_view name);

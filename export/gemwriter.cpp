@@ -7,6 +7,7 @@
 #include "export/atarimap.h"
 #include "export/bytewriter.h"
 #include "export/fontformat.h"
+#include "export/gemreader.h"
 #include "export/utf8.h"
 
 namespace glyph {
@@ -102,10 +103,12 @@ void writeGemFont(const BitmapFont& font, const ByteSink& sink) {
     // Where each character starts in the form, in pixels, and where the last ends.
     for (uint32_t code = 0; code <= characters; ++code) file.u16le(code * width);
     file.append(fontForm(font, formWidth));
+    if (font.layout.characters != CharacterSet::AtariSt) file.append(std::string(kGemCodePage437Tag));
     sink(file.bytes().data(), file.size());
 }
 
 extern const FontFormat kGemFormat{"gem", ".fnt", "Atari GDOS/GEM font, monospaced, for GEM programs on the Atari",
-                                   writeGemFont};
+                                   writeGemFont, looksLikeGem,
+                                   [](std::span<const uint8_t> bytes, const Layout&) { return readGemFile(bytes); }};
 
 }  // namespace glyph

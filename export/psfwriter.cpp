@@ -5,6 +5,7 @@
 #include "export/bytewriter.h"
 #include "export/fontformat.h"
 #include "export/glyphbits.h"
+#include "export/psfreader.h"
 #include "export/utf8.h"
 
 namespace glyph {
@@ -49,6 +50,7 @@ void writePsf(const BitmapFont& font, const UnicodeMap& unicode, const ByteSink&
 
 extern const FontFormat kPsfFormat{
     "psf", ".psf", "PC Screen Font 2 with a Unicode table, for the Linux console (setfont)",
-    [](const BitmapFont& font, const ByteSink& sink) { writePsf(font, unicodeOfGlyphs(font.layout), sink); }};
+    [](const BitmapFont& font, const ByteSink& sink) { writePsf(font, unicodeOfGlyphs(font.layout), sink); },
+    looksLikePsf, [](std::span<const uint8_t> bytes, const Layout&) { return readPsfFile(bytes); }};
 
 }  // namespace glyph

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <stdexcept>
 
 #include "base/checked.h"
 
@@ -75,6 +76,22 @@ TFontSymbols decodeGlyphs(const Layout& layout, std::span<const uint8_t> font) {
     TFontSymbols symbols;
     readGlyphs(layout, 0, font, symbols);
     return symbols;
+}
+
+void encodeGlyphs(const Layout& layout, const TFontSymbols& symbols, std::span<uint8_t> font) {
+    if (symbols.size() != size_t(layout.glyphCount) || int64_t(font.size()) < layout.byteLength())
+        throw std::invalid_argument("the glyphs or the bytes do not fit the layout");
+    for (int32_t c = 0; c < layout.glyphCount; ++c) {
+        const TCharMatrix& matrix = symbols[size_t(c)];
+        if (matrix.size() != size_t(layout.height)) throw std::invalid_argument("a glyph of another height");
+        for (int32_t row = 0; row < layout.height; ++row) {
+            const std::vector<uint8_t>& cells = matrix[size_t(row)];
+            if (cells.size() != size_t(layout.width)) throw std::invalid_argument("a glyph of another width");
+            uint32_t bits = 0;
+            for (const uint8_t cell : cells) bits = bits << 1 | (cell ? 1u : 0u);
+            putGlyphRow(layout, font.data(), c, row, bits);
+        }
+    }
 }
 
 bool glyphsReadable(const Layout& layout, int32_t offset) {

@@ -27,6 +27,12 @@ void readGlyphs(const Layout& layout, int32_t offset, std::span<const uint8_t> d
 // The glyphs of the font whose bytes are `font` (layout.byteLength() of them).
 TFontSymbols decodeGlyphs(const Layout& layout, std::span<const uint8_t> font);
 
+// Writes `symbols` (glyphCount matrices of height x width cells) into the
+// font whose bytes are `font` (layout.byteLength() of them), by putGlyphRow:
+// bits that belong to no glyph keep their values. Throws
+// std::invalid_argument when the matrices or the bytes do not fit the layout.
+void encodeGlyphs(const Layout& layout, const TFontSymbols& symbols, std::span<uint8_t> font);
+
 // Whether readGlyphs succeeds for this layout and offset: every byte it
 // reads lies within 0..INT32_MAX.
 bool glyphsReadable(const Layout& layout, int32_t offset);

@@ -111,4 +111,19 @@ inline uint32_t glyphRow(const Layout& layout, const uint8_t* font, int32_t glyp
     return uint32_t(window >> (count * 8 - skip - width)) & uint32_t((uint64_t{1} << width) - 1);
 }
 
+// The same rule the other way: writes the low `layout.width` bits of `bits`
+// (leftmost pixel highest) as row `row` of glyph `glyph`. Every other bit of
+// the bytes it touches keeps its value, so padding and neighbours are kept.
+inline void putGlyphRow(const Layout& layout, uint8_t* font, int32_t glyph, int32_t row, uint32_t bits) {
+    const int64_t first = layout.rowBit(glyph, row);
+    const bool reversed = layout.bitOrder == BitOrder::LeftmostLow;
+    for (int32_t x = 0; x < layout.width; ++x) {
+        const int64_t bit = first + x;
+        const int shift = reversed ? int(bit % 8) : 7 - int(bit % 8);
+        const uint8_t mask = uint8_t(1u << shift);
+        uint8_t& byte = font[bit / 8];
+        byte = (bits >> (layout.width - 1 - x) & 1) ? uint8_t(byte | mask) : uint8_t(byte & ~mask);
+    }
+}
+
 }  // namespace glyph

@@ -1,11 +1,13 @@
 // Builds glyphoscope-cli's manual page from its template, putting in what
 // the program's own tables say, so that the page lists exactly the formats
-// extract writes:
+// extract writes and patch reads:
 //   glyphoscope-manpage TEMPLATE OUTPUT
-// The template's line "@FONT_FORMATS@" becomes one paragraph per format.
+// The template's line "@FONT_FORMATS@" becomes one paragraph per format
+// extract writes, "@READ_FORMATS@" one per format patch reads.
 
 #include <fstream>
 #include <iostream>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -15,6 +17,7 @@
 namespace {
 
 constexpr std::string_view kFormatsLine = "@FONT_FORMATS@";
+constexpr std::string_view kReadFormatsLine = "@READ_FORMATS@";
 
 // `text` as troff prints it: backslashes and minus signs escaped, and a
 // leading dot or quote kept from starting a request.
@@ -28,9 +31,9 @@ std::string troff(std::string_view text) {
     return escaped;
 }
 
-std::string formatParagraphs() {
+std::string formatParagraphs(std::span<const glyph::FontFormat* const> formats) {
     std::string text;
-    for (const glyph::FontFormat* format : glyph::fontFormats())
+    for (const glyph::FontFormat* format : formats)
         text += ".TP\n.BR " + troff(format->name) + " \" (\" " + troff(format->extension) + " )\n" +
                 troff(format->description) + ".\n";
     return text;
@@ -49,17 +52,20 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::ostringstream page;
-    bool replaced = false;
+    int replaced = 0;
     for (std::string line; std::getline(in, line);) {
         if (line == kFormatsLine) {
-            page << formatParagraphs();
-            replaced = true;
+            page << formatParagraphs(glyph::fontFormats());
+            ++replaced;
+        } else if (line == kReadFormatsLine) {
+            page << formatParagraphs(glyph::readableFormats());
+            ++replaced;
         } else {
             page << line << '\n';
         }
     }
-    if (!replaced) {
-        std::cerr << argv[1] << ": no line " << kFormatsLine << "\n";
+    if (replaced != 2) {
+        std::cerr << argv[1] << ": not one line " << kFormatsLine << " and one " << kReadFormatsLine << "\n";
         return 1;
     }
     std::ofstream out(argv[2], std::ios::binary);

@@ -19,7 +19,7 @@ endif()
 # glyphoscope-cli's page lists the font formats from the program's own
 # table: a small program fills them into the page's template.
 add_executable(glyphoscope-manpage ${GLYPHOSCOPE_PACKAGING_DIR}/manpage.cpp)
-target_link_libraries(glyphoscope-manpage PRIVATE glyph_fontfiles)
+target_link_libraries(glyphoscope-manpage PRIVATE glyph_export)
 set(GLYPHOSCOPE_CLI_MAN_PAGE ${CMAKE_CURRENT_BINARY_DIR}/packaging/glyphoscope-cli.1)
 file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/packaging)
 add_custom_command(OUTPUT ${GLYPHOSCOPE_CLI_MAN_PAGE}

@@ -16,6 +16,7 @@
 
 #include "base/errors.h"
 #include "export/charactermap.h"
+#include "export/fontfile.h"
 #include "export/fontformat.h"
 #include "font/kindname.h"
 #include "testsupport/consortiumtable.h"
@@ -228,6 +229,18 @@ TFontSymbols randomGlyphs(const Layout& layout, uint32_t seed) {
     return glyphs;
 }
 
+// The layout a kind's name gives.
+Layout layoutNamed(const char* name) {
+    const ParsedKind parsed = parseKindName(name);
+    if (!parsed.layout) throw std::invalid_argument(parsed.problem);
+    return *parsed.layout;
+}
+
+// A font of random glyphs of `layout`, seeded by its cell and `salt`.
+BitmapFont randomFont(const Layout& layout, uint32_t salt) {
+    return bitmapFontOf(layout, randomGlyphs(layout, uint32_t(layout.width) * salt + uint32_t(layout.height)));
+}
+
 class RoundTrip : public ::testing::TestWithParam<const char*> {};
 
 INSTANTIATE_TEST_SUITE_P(Layouts, RoundTrip,
@@ -243,10 +256,8 @@ INSTANTIATE_TEST_SUITE_P(Layouts, RoundTrip,
                          });
 
 TEST_P(RoundTrip, EveryFormatGivesBackTheGlyphsAndTheirCharacters) {
-    const ParsedKind parsed = parseKindName(GetParam());
-    ASSERT_TRUE(parsed.layout) << parsed.problem;
-    const Layout& layout = *parsed.layout;
-    const BitmapFont font = bitmapFontOf(layout, randomGlyphs(layout, uint32_t(layout.width * 100 + layout.height)));
+    const Layout layout = layoutNamed(GetParam());
+    const BitmapFont font = randomFont(layout, 100);
     const std::vector<char32_t> unicode = expectedUnicode(layout);
 
     for (const FontFormat* format : fontFormats()) {
@@ -281,6 +292,42 @@ TEST_P(RoundTrip, EveryFormatGivesBackTheGlyphsAndTheirCharacters) {
             }
         }
     }
+}
+
+// Each format patch reads gives back, through its own reader, what its
+// writer wrote: the cell, every glyph where the kind has it, and the
+// characters or codes that place it there again.
+TEST_P(RoundTrip, EveryReaderGivesBackWhatItsWriterWrote) {
+    const Layout layout = layoutNamed(GetParam());
+    const BitmapFont font = randomFont(layout, 7);
+    const std::vector<char32_t> unicode = expectedUnicode(layout);
+    int readers = 0;
+    for (const FontFormat* format : fontFormats()) {
+        if (!format->read) continue;
+        ++readers;
+        SCOPED_TRACE(format->name);
+        Bytes file;
+        format->write(font, [&file](const uint8_t* data, size_t size) { file.insert(file.end(), data, data + size); });
+        ASSERT_TRUE(format->recognises(file));
+        const FontFile back = format->read(file, layout);
+        EXPECT_EQ(back.width, layout.width);
+        EXPECT_EQ(back.height, layout.height);
+        ASSERT_EQ(back.glyphs.size(), size_t(layout.glyphCount));
+        for (int32_t g = 0; g < layout.glyphCount; ++g) {
+            const FontFileGlyph& glyph = back.glyphs[size_t(g)];
+            EXPECT_EQ(glyph.cells, font.glyphs[size_t(g)]) << "glyph " << g;
+            EXPECT_EQ(glyph.left, 0);
+            if (back.meaning == GlyphMeaning::Unicode) {
+                const std::vector<char32_t> expected =
+                    unicode[size_t(g)] == kNoUnicode ? std::vector<char32_t>{} : std::vector<char32_t>{unicode[size_t(g)]};
+                EXPECT_EQ(glyph.characters, expected) << "glyph " << g;
+            } else {
+                EXPECT_EQ(back.codeSet, layout.characters);
+                EXPECT_EQ(glyph.code, layout.firstCode + g);
+            }
+        }
+    }
+    EXPECT_GE(readers, 3) << "psf, bdf and gem have readers";
 }
 
 // The offset table of a GEM font counts pixels in 16 bits: wider forms are

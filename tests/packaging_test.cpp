@@ -108,13 +108,14 @@ TEST(Packaging, ManualPageHasEveryCommandAndOption) {
     const std::string help = cli::helpText();
     const std::regex option("--[a-z]+"), command("glyphoscope-cli ([a-z]+) FILE");
     // Each has a paragraph of its own: ".TP", then the name in bold, with
-    // its value (".BI --kind KIND") or after its short form (".BR -h , --help").
+    // its value (".BI --kind KIND"), after its short form (".BR -h , --help")
+    // or alone, a switch (".B --fit").
     std::set<std::string> options;
     for (auto it = std::sregex_iterator(help.begin(), help.end(), option); it != std::sregex_iterator(); ++it)
         options.insert(it->str().substr(2));
     for (const std::string& name : options) {
         const std::regex paragraph("\\.TP\n(\\.BI \\\\-\\\\-" + name + " |\\.BR \\\\-[a-zA-Z] \", \" \\\\-\\\\-" +
-                                   name + "\n)");
+                                   name + "\n|\\.B \\\\-\\\\-" + name + "\n)");
         EXPECT_TRUE(std::regex_search(page, paragraph)) << name;
     }
     for (auto it = std::sregex_iterator(help.begin(), help.end(), command); it != std::sregex_iterator(); ++it)
@@ -123,15 +124,17 @@ TEST(Packaging, ManualPageHasEveryCommandAndOption) {
     for (const std::string& word : words) EXPECT_NE(page.find(word), std::string::npos) << word;
 }
 
-// The page's list of formats is the program's: every format as --format
-// takes it, with its extension and its description, as the page prints them.
+// The page's lists of formats are the program's: every format as --format
+// and --from take it, with its extension and its description, as the page prints them.
 TEST(Packaging, ManualPageListsEveryFontFormat) {
     if (!testsupport::findProgram("groff")) GTEST_SKIP() << "groff is not installed (package groff-base)";
     const testsupport::ProcessResult run =
         testsupport::runProcess("groff", {"-man", "-Tascii", "-P-cbou", "-rLL=200n", "-rHY=0", kCliPage.string()});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string text = std::regex_replace(run.out, std::regex("[ \n]+"), " ");
-    for (const FontFormat* format : fontFormats()) {
+    std::vector<const FontFormat*> formats(fontFormats().begin(), fontFormats().end());
+    formats.insert(formats.end(), readableFormats().begin(), readableFormats().end());  // patch's --from
+    for (const FontFormat* format : formats) {
         const std::string entry = std::string(format->name) + " (" + std::string(format->extension) + ") " +
                                   std::string(format->description) + ".";
         EXPECT_NE(text.find(entry), std::string::npos) << entry;

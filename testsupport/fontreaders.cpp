@@ -118,6 +118,8 @@ BdfFont readBdf(const std::string& text) {
                 if (keyword == "ENDFONT") {
                     font.ended = true;
                     state = End;
+                } else if (keyword.empty()) {
+                    // Blank lines between glyphs, as pcf2bdf writes them.
                 } else if (keyword == "STARTCHAR") {
                     font.glyphs.push_back({rest, {}, {}, {}, {}, {}});
                     state = Glyph;
