@@ -28,6 +28,13 @@ struct Arguments {
     const FontFormat* format = nullptr;  // extract's, settled by the parser
     std::optional<std::string> name;     // extract's family name for the font
     std::vector<int> chars;  // the codes text draws, ascending; none: every code of the font
+    // find's
+    bool recursive = false;               // -r: folders are walked
+    bool json = false;                    // --json: a JSON object per line
+    std::optional<std::string> extractTo;  // --extract DIR: every font found written there
+    std::optional<int64_t> limit;         // --limit: bytes expanded out of one FILE
+    std::optional<int> depth;             // --depth: containers inside each other
+    std::optional<unsigned> workers;      // --workers: threads; none: one per processor
 };
 
 struct ParsedArguments {

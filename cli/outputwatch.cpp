@@ -23,8 +23,8 @@ bool outputReaderGone() {
 }
 
 bool OutputWatchedSource::readAt(int64_t offset, std::span<uint8_t> out) const {
-    sinceLook_ += int64_t(out.size());
-    if (sinceLook_ >= kLookEvery) {
+    if (read_) *read_ += int64_t(out.size());
+    if ((sinceLook_ += int64_t(out.size())) >= kLookEvery) {
         sinceLook_ = 0;
         if (outputReaderGone()) std::raise(SIGPIPE);
     }

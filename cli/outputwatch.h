@@ -2,6 +2,8 @@
 // Ending quietly when nobody reads any more: `find ... | head -1` stops as
 // soon as head has gone, not when the last file is searched.
 
+#include <atomic>
+
 #include "io/bytesource.h"
 
 namespace glyph::cli {
@@ -19,7 +21,9 @@ bool outputReaderGone();
 // would not notice otherwise.
 class OutputWatchedSource : public ByteSource {
 public:
-    explicit OutputWatchedSource(const ByteSource& source) : source_(source) {}
+    // `read`, when given, counts the bytes read.
+    explicit OutputWatchedSource(const ByteSource& source, std::atomic<int64_t>* read = nullptr)
+        : source_(source), read_(read) {}
     int64_t size() const override { return source_.size(); }
     bool readAt(int64_t offset, std::span<uint8_t> out) const override;
     const uint8_t* inMemory() const override { return source_.inMemory(); }
@@ -27,7 +31,8 @@ public:
 
 private:
     const ByteSource& source_;
-    mutable int64_t sinceLook_ = 0;
+    std::atomic<int64_t>* read_;
+    mutable std::atomic<int64_t> sinceLook_{0};
 };
 
 }  // namespace glyph::cli
