@@ -69,7 +69,7 @@ constexpr CommandInfo kCommands[] = {
      "  text     Draw glyphs of one font in the terminal with block characters,\n"
      "           each headed by its code in hexadecimal and its character.\n",
      false, runText},
-    {Command::Find, "find", "find [-r] [--json] [--extract DIR --format FORMAT] [--limit SIZE] [--depth N] [--workers N] FILE...",
+    {Command::Find, "find", "find FILE... [-r] [--json] [--extract DIR --format FORMAT] [--limit SIZE] [--depth N] [--workers N]",
      "  find     List every font in each FILE, signature or not, and every GEM and\n"
      "           PSF font header: KIND OFFSET METHOD [DETAILS], ordered by offset,\n"
      "           then kind, each line as soon as it is found. The fonts are the four\n"

@@ -37,7 +37,12 @@ public:
             return;
         }
         if (!fileExists(path)) throw GlyphError(kFileNotFound);
-        walkSource(path, std::make_shared<FileSource>(path), 0, false);
+        walkContent(path, std::make_shared<FileSource>(path));
+    }
+
+    void walkContent(const std::string& name, std::shared_ptr<const ByteSource> content) {
+        left_ = limits_.expandBytes;
+        walkSource(name, std::move(content), 0, false);
     }
 
 private:
@@ -224,6 +229,11 @@ private:
 
 void walkFile(const std::string& path, const WalkOptions& options, MemoryBudget& budget, WalkVisitor& visitor) {
     Walker(options, budget, visitor).walkFile(path);
+}
+
+void walkContent(const std::string& name, std::shared_ptr<const ByteSource> content, const WalkOptions& options,
+                 MemoryBudget& budget, WalkVisitor& visitor) {
+    Walker(options, budget, visitor).walkContent(name, std::move(content));
 }
 
 std::string walkRootOf(const std::string& name) {

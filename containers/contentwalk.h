@@ -75,6 +75,10 @@ struct WalkOptions {
 // a message, and the walk goes on with the rest.
 void walkFile(const std::string& path, const WalkOptions& options, MemoryBudget& budget, WalkVisitor& visitor);
 
+// Walks content already open, named `name`, as the content of a file.
+void walkContent(const std::string& name, std::shared_ptr<const ByteSource> content, const WalkOptions& options,
+                 MemoryBudget& budget, WalkVisitor& visitor);
+
 // The file a name of the walk starts from: the name itself when it is a
 // file (or "-"), else its longest part before a "!/" that is.
 std::string walkRootOf(const std::string& name);
