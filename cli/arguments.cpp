@@ -96,12 +96,13 @@ ParsedArguments parseArguments(const std::vector<std::string>& words) {
     std::set<std::string> given;
     for (size_t i = 1; i < words.size(); ++i) {
         const std::string& word = words[i];
-        // "-" alone is a name; after "--" every word is.
+        // "-" alone is a name (standard input); after "--" every word is.
         if (!optionsEnded && word == "--") {
             optionsEnded = true;
             continue;
         }
-        if (!optionsEnded && word.size() > 1 && word[0] == '-') {
+        // "-!/PATH" names a member of standard input, not an option.
+        if (!optionsEnded && word.size() > 1 && word[0] == '-' && !word.starts_with("-!/")) {
             if (word == "--help" || word == "-h") return {Arguments{}, {}};
             std::string option = word, value;
             const size_t equals = word.find('=');

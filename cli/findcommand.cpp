@@ -258,7 +258,8 @@ private:
         if (event.kind == Event::End) {
             searched.end = true;
         } else if (event.kind == Event::Message) {
-            lines_.write(i, true, (named(event.name, false) ? event.name + ": " : "") + event.text);
+            // A note always says where: a member's name, or the container's.
+            lines_.write(i, true, (named(event.name, !event.failure) ? event.name + ": " : "") + event.text);
             searched.failed = event.failure;
         } else {
             const bool windowed = event.item.window != nullptr;

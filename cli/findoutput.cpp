@@ -135,11 +135,20 @@ std::string extractedFontName(const std::string& shownName, const FoundFont& fou
         if (c == '!') continue;
         name += safe ? c : '_';
     }
-    // "_" for any run of what is not kept, no run of dots (no "..").
+    // A run of dots and underscores is one "_" (one "." when only dots): no "..".
     std::string tidy;
-    for (char c : name)
-        if (!((c == '_' || c == '.') && !tidy.empty() && tidy.back() == c)) tidy += c;
+    for (size_t i = 0; i < name.size();) {
+        if (name[i] != '.' && name[i] != '_') {
+            tidy += name[i++];
+            continue;
+        }
+        const size_t end = name.find_first_not_of("._", i);
+        const std::string_view run = std::string_view(name).substr(i, end - i);
+        tidy += run.find('_') == std::string_view::npos ? '.' : '_';
+        i = end == std::string::npos ? name.size() : end;
+    }
     while (!tidy.empty() && (tidy[0] == '.' || tidy[0] == '-' || tidy[0] == '_')) tidy.erase(0, 1);
+    while (!tidy.empty() && (tidy.back() == '.' || tidy.back() == '_')) tidy.pop_back();
     if (tidy.empty()) tidy = "input";
     const std::string tail = "_" + kindName(found.layout) + "_" + longOffsetHex(found.offset);
     // The end of a long name tells the most: the member's own name.

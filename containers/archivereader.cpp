@@ -92,14 +92,12 @@ void ArchiveReader::open(ArchiveUse use) {
     archive_ = archive_read_new();
     if (!archive_) throw GlyphError(kOutOfMemory);
     data_ = std::make_unique<Data>(*this);
-    // Decoders built into libarchive and its libraries only: the filters that
-    // would run an outside program (lzop, lrzip, grzip) are not asked for.
-    for (auto support : {archive_read_support_filter_gzip, archive_read_support_filter_bzip2,
-                         archive_read_support_filter_xz, archive_read_support_filter_lzma,
-                         archive_read_support_filter_zstd, archive_read_support_filter_lz4,
-                         archive_read_support_filter_lzip, archive_read_support_filter_compress})
-        support(archive_);
-    if (use == ArchiveUse::Decompress) {
+    // Decoders built into libarchive and its libraries only: no filter that
+    // would run an outside program. A compressed file's one filter is named,
+    // not looked for, so that libarchive does not undo more layers itself.
+    if (use.decompress) {
+        static constexpr int kFilters[] = {ARCHIVE_FILTER_GZIP, ARCHIVE_FILTER_BZIP2, ARCHIVE_FILTER_XZ, ARCHIVE_FILTER_ZSTD};
+        if (archive_read_append_filter(archive_, kFilters[int(*use.decompress)]) != ARCHIVE_OK) fail();
         archive_read_support_format_raw(archive_);
     } else {
         for (auto support : {archive_read_support_format_zip, archive_read_support_format_7zip,

@@ -1,7 +1,7 @@
 #pragma once
 // Archives and compressed files through libarchive: the members of zip, 7z,
-// tar, cpio, ar, LHA, RAR, cab and ISO 9660 archives, and the content of
-// gzip, bzip2, xz and zstd files. Only those the first bytes name are
+// tar, cpio, ar, LHA, RAR, cab, xar and ISO 9660 archives, and the content
+// of gzip, bzip2, xz and zstd files. Only those the first bytes name are
 // opened (containers/contentkind.h), with only the decoders they need: no
 // outside program is ever run.
 
@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "containers/contentkind.h"
 #include "containers/inputstream.h"
 #include "io/bytesource.h"
 
@@ -16,9 +17,14 @@ struct archive;
 
 namespace glyph {
 
-enum class ArchiveUse {
-    Members,     // an archive: its members one after the other
-    Decompress,  // a compressed file: its content, as one member
+// An archive's members one after the other (its bytes not compressed:
+// a compressed archive is first a compressed file), or a compressed file's
+// content as one member, undone once: content compressed again is the
+// next container down.
+struct ArchiveUse {
+    std::optional<Compression> decompress;
+    static ArchiveUse members() { return {}; }
+    static ArchiveUse content(Compression compression) { return {compression}; }
 };
 
 struct ArchiveMember {

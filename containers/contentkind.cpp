@@ -14,13 +14,6 @@ bool startsWith(std::span<const uint8_t> bytes, size_t at, std::string_view magi
     return bytes.size() >= at + magic.size() && std::memcmp(bytes.data() + at, magic.data(), magic.size()) == 0;
 }
 
-bool isCompressed(std::span<const uint8_t> b) {
-    using namespace std::string_view_literals;
-    return startsWith(b, 0, "\x1F\x8B\x08"sv) || (startsWith(b, 0, "BZh"sv) && b.size() > 9 && b[3] >= '1' && b[3] <= '9' &&
-                                                   startsWith(b, 4, "1AY&SY"sv)) ||
-           startsWith(b, 0, "\xFD" "7zXZ\0"sv) || startsWith(b, 0, "\x28\xB5\x2F\xFD"sv);
-}
-
 // A tar header: the ustar magic, or a name and a checksum that holds.
 bool isTar(std::span<const uint8_t> b) {
     if (b.size() < 512) return false;
@@ -47,8 +40,18 @@ bool isArchive(std::span<const uint8_t> b) {
 
 }  // namespace
 
+std::optional<Compression> compressionOf(std::span<const uint8_t> b) {
+    using namespace std::string_view_literals;
+    if (startsWith(b, 0, "\x1F\x8B\x08"sv)) return Compression::Gzip;
+    if (startsWith(b, 0, "BZh"sv) && b.size() > 9 && b[3] >= '1' && b[3] <= '9' && startsWith(b, 4, "1AY&SY"sv))
+        return Compression::Bzip2;
+    if (startsWith(b, 0, "\xFD" "7zXZ\0"sv)) return Compression::Xz;
+    if (startsWith(b, 0, "\x28\xB5\x2F\xFD"sv)) return Compression::Zstd;
+    return std::nullopt;
+}
+
 ContentKind contentKindOf(std::span<const uint8_t> first, std::optional<int64_t> size) {
-    if (isCompressed(first)) return ContentKind::Compressed;
+    if (compressionOf(first)) return ContentKind::Compressed;
     if (msaGeometryOf(first)) return ContentKind::Msa;
     if (size && fatLayoutOf(first, *size)) return ContentKind::Fat12;
     if (isArchive(first)) return ContentKind::Archive;

@@ -9,6 +9,7 @@
 namespace glyph {
 
 enum class ContentKind { Plain, Compressed, Archive, Msa, Fat12 };
+enum class Compression { Gzip, Bzip2, Xz, Zstd };
 
 // The first bytes needed to tell every kind apart (an ISO 9660 image's
 // volume descriptor is 32 KiB in).
@@ -20,5 +21,8 @@ inline constexpr size_t kContentKindBytes = 0x8010;
 // zstd. Archives: zip, 7z, tar (a ustar header, or an old one whose
 // checksum holds), cpio, ar, LHA, RAR, cab, xar, ISO 9660.
 ContentKind contentKindOf(std::span<const uint8_t> first, std::optional<int64_t> size);
+
+// Which compression the first bytes name, if any.
+std::optional<Compression> compressionOf(std::span<const uint8_t> first);
 
 }  // namespace glyph

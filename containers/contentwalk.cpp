@@ -70,14 +70,14 @@ private:
         }
         switch (kind) {
             case ContentKind::Compressed: {
-                ArchiveReader reader(*source, ArchiveUse::Decompress);
+                ArchiveReader reader(*source, ArchiveUse::content(*compressionOf(first)));
                 walkCompressed(name, reader, depth, inContainer);
                 return;
             }
             case ContentKind::Msa: walkMsa(name, *source, depth, inContainer); return;
             case ContentKind::Fat12: walkDisk(name, std::move(source), depth); return;
             case ContentKind::Archive: {
-                ArchiveReader reader(*source, ArchiveUse::Members);
+                ArchiveReader reader(*source, ArchiveUse::members());
                 walkArchive(name, reader, depth);
                 return;
             }
@@ -192,7 +192,8 @@ private:
         const bool opened = (kind == ContentKind::Compressed || kind == ContentKind::Archive) && !isTarget(name);
         if (opened && !tooDeep(name, depth)) {
             ReplayStream replay(start, stream);
-            ArchiveReader reader(replay, kind == ContentKind::Compressed ? ArchiveUse::Decompress : ArchiveUse::Members);
+            ArchiveReader reader(replay, kind == ContentKind::Compressed ? ArchiveUse::content(*compressionOf(start))
+                                                                         : ArchiveUse::members());
             if (kind == ContentKind::Compressed) walkCompressed(name, reader, depth, inContainer);
             else walkArchive(name, reader, depth + 1);
             return;
