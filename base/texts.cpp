@@ -51,7 +51,7 @@ std::string nestedTooDeepText(int depth) {
 
 std::string expansionLimitText(int64_t limit) {
     return std::string(kNote) + "searched only this far: " + sizeText(limit) +
-           " bytes expanded from one file is the limit (--limit)";
+           " bytes expanded at one depth of a file is the limit (--limit)";
 }
 
 bool isProgramText(std::string_view text) {

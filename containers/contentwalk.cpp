@@ -25,7 +25,7 @@ public:
         : options_(options), limits_(options.limits), budget_(budget), visitor_(visitor) {}
 
     void walkFile(const std::string& path) {
-        left_ = limits_.expandBytes;
+        left_.assign(size_t(limits_.depth) + 2, limits_.expandBytes);
         if (path == "-") {
             struct stat info;
             if (::fstat(STDIN_FILENO, &info) == 0 && S_ISREG(info.st_mode)) {
@@ -41,7 +41,7 @@ public:
     }
 
     void walkContent(const std::string& name, std::shared_ptr<const ByteSource> content) {
-        left_ = limits_.expandBytes;
+        left_.assign(size_t(limits_.depth) + 2, limits_.expandBytes);
         walkSource(name, std::move(content), 0, false);
     }
 
@@ -93,7 +93,7 @@ private:
 
     void walkCompressed(const std::string& name, ArchiveReader& reader, int depth, bool inContainer) {
         if (!reader.next()) return;
-        LimitedStream content(reader.data(), left_);
+        LimitedStream content(reader.data(), left(depth + 1));
         walkStream(name, content, depth + 1, inContainer);
         if (content.cut()) visitor_.message(name, expansionLimitText(limits_.expandBytes), false);
     }
@@ -111,7 +111,7 @@ private:
             visitor_.message(name, error.what(), true);
             return;
         }
-        left_ -= int64_t(disk.size());
+        left(depth + 1) -= int64_t(disk.size());
         const size_t length = disk.size();
         walkDisk(name, std::make_shared<HeldSource>(std::move(disk), length, std::move(reservation)), depth + 1, inContainer);
     }
@@ -161,11 +161,11 @@ private:
                 visitor_.message(memberName, kEncryptedMember, true);
                 continue;
             }
-            if (left_ <= 0) {
+            if (left(depth) <= 0) {
                 visitor_.message(name, expansionLimitText(limits_.expandBytes), false);
                 return;
             }
-            LimitedStream content(reader.data(), left_);
+            LimitedStream content(reader.data(), left(depth));
             memberFailed = !guarded(memberName, [&] { walkStream(memberName, content, depth + 1, true); });
             if (!memberFailed && content.cut()) visitor_.message(memberName, expansionLimitText(limits_.expandBytes), false);
         }
@@ -198,9 +198,10 @@ private:
             else walkArchive(name, reader, depth + 1);
             return;
         }
-        const std::optional<int64_t> length = known ? std::optional(std::min(*known, int64_t(got) + left_)) : std::nullopt;
-        const WindowSource window(std::move(first), got, stream, limits_.windowBytes,
-                                  visitor_.windowSpread(), length, int64_t(got) + left_);
+        // What the stream's limit lets be read (its reader counted what it gave).
+        const int64_t most = int64_t(got) + left(depth);
+        const std::optional<int64_t> length = known ? std::optional(std::min(*known, most)) : std::nullopt;
+        const WindowSource window(std::move(first), got, stream, limits_.windowBytes, visitor_.windowSpread(), length, most);
         emit({name, std::shared_ptr<const ByteSource>(&window, [](const ByteSource*) {}), inContainer, {}, &window});
         if (std::exception_ptr failure = window.failure()) std::rethrow_exception(failure);
     }
@@ -223,7 +224,11 @@ private:
     const WalkLimits& limits_;
     MemoryBudget& budget_;
     WalkVisitor& visitor_;
-    int64_t left_ = 0;  // bytes still to expand out of the file given
+    // The bytes still to expand at `depth` of the file given. Streams hold
+    // on to their count: the counts never move.
+    int64_t& left(int depth) { return left_[std::min(size_t(depth), left_.size() - 1)]; }
+
+    std::vector<int64_t> left_;  // one per depth, made when a file's walk starts
 };
 
 }  // namespace

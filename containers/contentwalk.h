@@ -28,7 +28,9 @@
 namespace glyph {
 
 struct WalkLimits {
-    int64_t expandBytes = int64_t{2} << 30;  // out of archives and compressed files, per file given, all depths
+    // Out of archives and compressed files, at each depth of a file given:
+    // the work on a bomb is bounded by depth times this.
+    int64_t expandBytes = int64_t{2} << 30;
     int depth = 8;                           // containers inside each other
     int64_t holdBytes = int64_t{16} << 20;
     int64_t windowBytes = int64_t{16} << 20;

@@ -231,8 +231,8 @@ TEST_F(Containers, BombsStopAtTheLimitsWithANote) {
         // The first member is searched up to the limit: the font at 09801 lies past it.
         {{"find", "two.zip", "--limit", "40K"},
          "two.zip!/rom.img: 8x8 04001 shape\n",
-         "two.zip!/rom.img: note: searched only this far: 40K bytes expanded from one file is the limit (--limit)\n"
-         "two.zip: note: searched only this far: 40K bytes expanded from one file is the limit (--limit)\n"},
+         "two.zip!/rom.img: note: searched only this far: 40K bytes expanded at one depth of a file is the limit (--limit)\n"
+         "two.zip: note: searched only this far: 40K bytes expanded at one depth of a file is the limit (--limit)\n"},
         {{"find", "z2.zip", "--depth", "2"}, "",
          "z2.zip!/z1.zip!/two.zip: note: nested deeper than 2 (--depth): searched as it is, not opened\n"},
         {{"find", "z2.zip", "--depth", "3"}, romLines("z2.zip!/z1.zip!/two.zip!/rom.img") + romLines("z2.zip!/z1.zip!/two.zip!/r2.img"), ""},
