@@ -97,7 +97,13 @@ void ArchiveReader::open(ArchiveUse use) {
     // not looked for, so that libarchive does not undo more layers itself.
     if (use.decompress) {
         static constexpr int kFilters[] = {ARCHIVE_FILTER_GZIP, ARCHIVE_FILTER_BZIP2, ARCHIVE_FILTER_XZ, ARCHIVE_FILTER_ZSTD};
-        if (archive_read_append_filter(archive_, kFilters[int(*use.decompress)]) != ARCHIVE_OK) fail();
+        if (archive_read_append_filter(archive_, kFilters[int(*use.decompress)]) != ARCHIVE_OK) {
+            // A libarchive built without this decoder.
+            const std::string reason = archive_error_string(archive_) ? archive_error_string(archive_) : "no decoder";
+            archive_read_free(archive_);
+            archive_ = nullptr;
+            throw GlyphError(archiveErrorText(reason));
+        }
         archive_read_support_format_raw(archive_);
     } else {
         for (auto support : {archive_read_support_format_zip, archive_read_support_format_7zip,
@@ -115,7 +121,16 @@ void ArchiveReader::open(ArchiveUse use) {
         archive_read_set_seek_callback(archive_, &Callbacks::seek);
         archive_read_set_skip_callback(archive_, &Callbacks::skip);
     }
-    if (archive_read_open1(archive_) != ARCHIVE_OK) fail();
+    if (archive_read_open1(archive_) != ARCHIVE_OK) {
+        // No destructor runs for a constructor that throws.
+        try {
+            fail();
+        } catch (...) {
+            archive_read_free(archive_);
+            archive_ = nullptr;
+            throw;
+        }
+    }
 }
 
 void ArchiveReader::fail() const {
