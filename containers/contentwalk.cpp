@@ -175,33 +175,49 @@ private:
     void walkStream(const std::string& name, InputStream& stream, int depth, bool inContainer) {
         if (!onTheWay(name)) return;
         const std::optional<int64_t> known = stream.length();
-        const int64_t want = std::min(known.value_or(limits_.holdBytes + 1), limits_.holdBytes + 1);
-        if (want <= 0) return;
-        MemoryBudget::Reservation reservation = budget_.reserve(want);
-        ByteBuffer first = ByteBuffer::allocate(size_t(want));
-        const size_t got = readFully(stream, std::span(first.data(), first.size()));
-        if (got == 0) return;
-        if (int64_t(got) <= limits_.holdBytes) {
+        if (known && *known <= 0) return;
+        if (known && *known <= limits_.holdBytes) {
+            MemoryBudget::Reservation reservation = budget_.reserve(*known);
+            ByteBuffer bytes = ByteBuffer::allocate(size_t(*known));
+            const size_t got = readFully(stream, std::span(bytes.data(), bytes.size()));
             reservation.shrinkTo(int64_t(got));
-            walkSource(name, std::make_shared<HeldSource>(std::move(first), got, std::move(reservation)), depth, inContainer);
+            if (got > 0)
+                walkSource(name, std::make_shared<HeldSource>(std::move(bytes), got, std::move(reservation)), depth, inContainer);
+            return;
+        }
+        // A MiB at a time, until it is known whether it is held whole.
+        MemoryBudget::Reservation reservation = budget_.reserve(limits_.holdBytes + 1);
+        StreamChunks first;
+        const int64_t got = readChunks(stream, limits_.holdBytes + 1, first);
+        if (got == 0) return;
+        if (got <= limits_.holdBytes) {
+            reservation.shrinkTo(got);
+            ByteBuffer bytes = ByteBuffer::allocate(size_t(got));
+            size_t at = 0;
+            for (std::vector<uint8_t>& chunk : first) {
+                std::copy(chunk.begin(), chunk.end(), bytes.data() + at);
+                at += chunk.size();
+                std::vector<uint8_t>().swap(chunk);
+            }
+            walkSource(name, std::make_shared<HeldSource>(std::move(bytes), size_t(got), std::move(reservation)), depth, inContainer);
             return;
         }
         // Too large to hold: opened as it streams, or searched through a window.
-        const std::span<const uint8_t> start(first.data(), got);
-        const ContentKind kind = contentKindOf(start.first(std::min<size_t>(got, kContentKindBytes)), std::nullopt);
+        const std::span<const uint8_t> start(first.front().data(), std::min(first.front().size(), kContentKindBytes));
+        const ContentKind kind = contentKindOf(start, std::nullopt);
         const bool opened = (kind == ContentKind::Compressed || kind == ContentKind::Archive) && !isTarget(name);
         if (opened && !tooDeep(name, depth)) {
-            ReplayStream replay(start, stream);
+            ReplayStream replay(first, stream);
             ArchiveReader reader(replay, kind == ContentKind::Compressed ? ArchiveUse::content(*compressionOf(start))
                                                                          : ArchiveUse::members());
             if (kind == ContentKind::Compressed) walkCompressed(name, reader, depth, inContainer);
-            else walkArchive(name, reader, depth + 1);
+            else walkArchive(name, reader, depth);
             return;
         }
         // What the stream's limit lets be read (its reader counted what it gave).
-        const int64_t most = int64_t(got) + left(depth);
+        const int64_t most = got + left(depth);
         const std::optional<int64_t> length = known ? std::optional(std::min(*known, most)) : std::nullopt;
-        const WindowSource window(std::move(first), got, stream, limits_.windowBytes, visitor_.windowSpread(), length, most);
+        const WindowSource window(std::move(first), stream, limits_.windowBytes, visitor_.windowSpread(), length, most);
         emit({name, std::shared_ptr<const ByteSource>(&window, [](const ByteSource*) {}), inContainer, {}, &window});
         if (std::exception_ptr failure = window.failure()) std::rethrow_exception(failure);
     }

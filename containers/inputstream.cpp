@@ -47,11 +47,25 @@ size_t FdStream::read(std::span<uint8_t> into) {
     }
 }
 
+int64_t readChunks(InputStream& stream, int64_t most, StreamChunks& chunks) {
+    int64_t done = 0;
+    while (done < most) {
+        std::vector<uint8_t> chunk(size_t(std::min<int64_t>(int64_t(kStreamChunk), most - done)));
+        const size_t got = readFully(stream, chunk);
+        chunk.resize(got);
+        if (got > 0) chunks.push_back(std::move(chunk));
+        done += int64_t(got);
+        if (got < kStreamChunk) break;
+    }
+    return done;
+}
+
 size_t ReplayStream::read(std::span<uint8_t> into) {
-    if (!first_.empty()) {
-        const size_t taken = std::min(into.size(), first_.size());
-        std::memcpy(into.data(), first_.data(), taken);
-        first_ = first_.subspan(taken);
+    if (chunk_ < first_.size()) {
+        const std::vector<uint8_t>& bytes = first_[chunk_];
+        const size_t taken = std::min(into.size(), bytes.size() - at_);
+        std::memcpy(into.data(), bytes.data() + at_, taken);
+        if ((at_ += taken) == bytes.size()) ++chunk_, at_ = 0;
         return taken;
     }
     return rest_.read(into);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <span>
 #include <vector>
@@ -26,6 +27,13 @@ size_t readFully(InputStream& stream, std::span<uint8_t> into);
 // Reads and drops what is left of the stream, up to `most` bytes; how many.
 int64_t skipStream(InputStream& stream, int64_t most);
 
+// The first bytes of a stream, read in pieces of up to a MiB.
+using StreamChunks = std::deque<std::vector<uint8_t>>;
+inline constexpr size_t kStreamChunk = size_t{1} << 20;
+
+// Reads up to `most` bytes of `stream` into `chunks`; how many came.
+int64_t readChunks(InputStream& stream, int64_t most, StreamChunks& chunks);
+
 // A file descriptor read forward: standard input when it is a pipe.
 class FdStream : public InputStream {
 public:
@@ -39,12 +47,13 @@ private:
 // Bytes already taken from a stream, then the rest of it.
 class ReplayStream : public InputStream {
 public:
-    ReplayStream(std::span<const uint8_t> first, InputStream& rest) : first_(first), rest_(rest) {}
+    ReplayStream(const StreamChunks& first, InputStream& rest) : first_(first), rest_(rest) {}
     size_t read(std::span<uint8_t> into) override;
     std::optional<int64_t> length() const override { return rest_.length(); }
 
 private:
-    std::span<const uint8_t> first_;
+    const StreamChunks& first_;
+    size_t chunk_ = 0, at_ = 0;
     InputStream& rest_;
 };
 

@@ -5,14 +5,10 @@
 
 namespace glyph {
 
-WindowSource::WindowSource(ByteBuffer first, size_t firstLength, InputStream& rest, int64_t capacity, int64_t spread,
+WindowSource::WindowSource(StreamChunks first, InputStream& rest, int64_t capacity, int64_t spread,
                            std::optional<int64_t> length, int64_t assumed)
-    : rest_(rest), capacity_(capacity), spread_(spread), size_(length.value_or(assumed)) {
-    for (size_t at = 0; at < firstLength; at += size_t(kChunk)) {
-        const size_t count = std::min(firstLength - at, size_t(kChunk));
-        chunks_.emplace_back(first.data() + at, first.data() + at + count);
-    }
-    high_ = int64_t(firstLength);
+    : chunks_(std::move(first)), rest_(rest), capacity_(capacity), spread_(spread), size_(length.value_or(assumed)) {
+    for (const std::vector<uint8_t>& chunk : chunks_) high_ += int64_t(chunk.size());
     if (length && high_ >= *length) end_ = *length;
 }
 
@@ -35,20 +31,15 @@ void WindowSource::dropBefore(int64_t offset) const {
 
 bool WindowSource::pullTo(int64_t until) const {
     while (high_ < until && !end_ && !failure_) {
-        std::vector<uint8_t> chunk(static_cast<size_t>(kChunk));
-        size_t got = 0;
+        int64_t got = 0;
         try {
-            got = readFully(rest_, chunk);
+            got = readChunks(rest_, int64_t(kStreamChunk), chunks_);
         } catch (...) {
             failure_ = std::current_exception();
             return false;
         }
-        chunk.resize(got);
-        if (got > 0) {
-            chunks_.push_back(std::move(chunk));
-            high_ += int64_t(got);
-        }
-        if (got < size_t(kChunk) || high_ >= size_) end_ = std::min(high_, size_);
+        high_ += got;
+        if (got < int64_t(kStreamChunk) || high_ >= size_) end_ = std::min(high_, size_);
         dropBefore(high_ - capacity_);
     }
     return !failure_;

@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "containers/inputstream.h"
-#include "io/bytebuffer.h"
 #include "io/bytesource.h"
 
 namespace glyph {
@@ -29,8 +28,8 @@ namespace glyph {
 class WindowSource : public ByteSource {
 public:
     // `first` holds the stream's first bytes, already read from it.
-    WindowSource(ByteBuffer first, size_t firstLength, InputStream& rest, int64_t capacity, int64_t spread,
-                 std::optional<int64_t> length, int64_t assumed);
+    WindowSource(StreamChunks first, InputStream& rest, int64_t capacity, int64_t spread, std::optional<int64_t> length,
+                 int64_t assumed);
 
     int64_t size() const override { return size_; }
     bool readAt(int64_t offset, std::span<uint8_t> out) const override;
@@ -44,10 +43,9 @@ private:
     bool pullTo(int64_t until) const;  // with mutex_ held
     void dropBefore(int64_t offset) const;
 
-    static constexpr int64_t kChunk = int64_t{1} << 20;
     static constexpr int64_t kPieceRead = int64_t{64} << 10;  // reads this long are the search's pieces
     mutable std::mutex mutex_;
-    mutable std::deque<std::vector<uint8_t>> chunks_;  // the window, in order, each up to kChunk bytes
+    mutable StreamChunks chunks_;                      // the window, in order
     mutable int64_t low_ = 0, high_ = 0;               // the window's bytes [low_, high_)
     mutable int64_t front_ = 0;                        // the furthest piece read's start
     mutable std::optional<int64_t> end_;

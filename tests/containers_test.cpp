@@ -268,9 +268,9 @@ TEST(WindowSource, KeepsWhatThePiecesStillNeedAndNoMore) {
     constexpr int64_t kMiB = 1 << 20;
     const Bytes all = testsupport::noiseBytes(size_t(12 * kMiB));
     SlowStream rest(Bytes(all.begin() + kMiB, all.end()));
-    ByteBuffer first = ByteBuffer::copyOf(std::span(all).first(size_t(kMiB)));
+    StreamChunks first(1, Bytes(all.begin(), all.begin() + kMiB));
     // A 4 MiB window; pieces up to 1 MiB behind the furthest are kept.
-    const WindowSource window(std::move(first), size_t(kMiB), rest, 4 * kMiB, kMiB, std::nullopt, 16 * kMiB);
+    const WindowSource window(std::move(first), rest, 4 * kMiB, kMiB, std::nullopt, 16 * kMiB);
     EXPECT_EQ(window.size(), 16 * kMiB);
     Bytes piece(size_t(256 << 10)), small(100);
     auto readsAs = [&](int64_t at, Bytes& out) {
