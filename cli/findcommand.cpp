@@ -278,7 +278,7 @@ private:
         scope.workers = item.window ? std::min(workers_, kWindowWorkers)
                         : size < kSplitBytes ? 1u
                                              : std::max(1u, workers_ - std::min(workers_, busy - 1));
-        // Bytes read count as they are read; bytes in memory are not read.
+        // Bytes count as the search reaches them; bytes in memory are not read.
         const OutputWatchedSource watched(*item.source, &counts_.bytes);
         try {
             findFonts(
@@ -299,7 +299,7 @@ private:
             searched.failed = true;
         }
         --busy_;
-        if (item.source->inMemory()) counts_.bytes += size;
+        counts_.bytes += size - std::min(size, watched.reached());
         ++counts_.files;
     }
 

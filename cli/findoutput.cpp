@@ -117,10 +117,10 @@ void ProgressLine::run() {
     while (!stop_.wait_for(lock, milliseconds(250), [this] { return stopping_; })) {
         if (steady_clock::now() - start < seconds(1)) continue;
         char text[160];
-        const int length = std::snprintf(text, sizeof text, "\r\033[Kfind: %lld files, %.1f MiB, %lld fonts",
-                                         static_cast<long long>(counts_.files.load()),
-                                         double(counts_.bytes.load()) / (1 << 20),
-                                         static_cast<long long>(counts_.fonts.load()));
+        const long long files = counts_.files.load(), fonts = counts_.fonts.load();
+        const int length = std::snprintf(text, sizeof text, "\r\033[Kfind: %lld file%s, %.1f MiB, %lld font%s", files,
+                                         files == 1 ? "" : "s", double(counts_.bytes.load()) / (1 << 20), fonts,
+                                         fonts == 1 ? "" : "s");
         lines_.between([&] {
             (void)::write(STDERR_FILENO, text, size_t(length));
             shown_ = true;
