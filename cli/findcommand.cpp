@@ -10,6 +10,7 @@
 #include <ostream>
 #include <set>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "base/errors.h"
@@ -79,22 +80,26 @@ public:
         if (found == events_.end()) return {};
         Event event = std::move(found->second);
         events_.erase(found);
+        if (event.kind == Event::Item && event.item.window) inSearch_.insert(i);
         changed_.notify_all();
         return event;
     }
 
-    // The walk waits until item `i` is searched: its source is a window on the walk's stream.
+    // The walk waits until item `i` is searched: its source is a window on
+    // the walk's stream, which must live while anyone reads it.
     void awaitSearched(size_t i) {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return stopped_ || searched_.count(i); });
+        changed_.wait(lock, [&] { return searched_.count(i) || (stopped_ && !inSearch_.count(i) && !events_.count(i)); });
         searched_.erase(i);
         if (stopped_) throw Stopped{};
     }
 
+    // Item `i` is searched, or failed: its source is no longer read.
     void searched(size_t i, bool windowed) {
         budget_.removeOutsideHolder();
         if (!windowed) return;
         std::lock_guard lock(mutex_);
+        inSearch_.erase(i);
         searched_.insert(i);
         changed_.notify_all();
     }
@@ -122,7 +127,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::map<size_t, Event> events_;
-    std::set<size_t> searched_;
+    std::set<size_t> searched_, inSearch_;
     size_t count_ = 0;
     bool ended_ = false, stopped_ = false;
 };
@@ -172,9 +177,13 @@ public:
         {
             ProgressLine progress(counts_, lines_);
             try {
+                // A failure stops the walk first: workers waiting for its
+                // next piece, and the walk waiting for memory, then end.
                 makeInOrder<Searched>(
-                    SIZE_MAX, workers_, [this](unsigned, size_t i) { return make(i); },
-                    [this](size_t i, Searched searched) { return take(i, std::move(searched)); });
+                    SIZE_MAX, workers_, [this](unsigned, size_t i) { return stoppingOnFailure([&] { return make(i); }); },
+                    [this](size_t i, Searched searched) {
+                        return stoppingOnFailure([&] { return take(i, std::move(searched)); });
+                    });
             } catch (const OutputFailed&) {
                 outputFailed = true;
             } catch (...) {
@@ -252,6 +261,16 @@ private:
                std::find(arguments_.files.begin(), arguments_.files.end(), name) == arguments_.files.end();
     }
 
+    template <typename Work>
+    std::invoke_result_t<Work> stoppingOnFailure(Work work) {
+        try {
+            return work();
+        } catch (...) {
+            queue_.stop();
+            throw;
+        }
+    }
+
     Searched make(size_t i) {
         Event event = queue_.take(i);
         Searched searched;
@@ -262,10 +281,19 @@ private:
             lines_.write(i, true, (named(event.name, !event.failure) ? event.name + ": " : "") + event.text);
             searched.failed = event.failure;
         } else {
-            const bool windowed = event.item.window != nullptr;
+            // Whatever happens in the search, its source is let go: its bytes
+            // go back to the budget first, then the walk may go on.
+            struct LetGo {
+                EventQueue& queue;
+                WalkItem& item;
+                size_t i;
+                bool windowed;
+                ~LetGo() {
+                    item = {};
+                    queue.searched(i, windowed);
+                }
+            } letGo{queue_, event.item, i, event.item.window != nullptr};
             search(i, event.item, searched);
-            event.item = {};  // its bytes go back to the budget first
-            queue_.searched(i, windowed);
         }
         return searched;
     }

@@ -271,6 +271,11 @@ TEST_F(Containers, FoldersStandardInputAndWorkersGiveTheSameLines) {
     EXPECT_EQ(two.out, one.out);
     EXPECT_EQ(two.err, one.err);
     EXPECT_EQ(many.out, one.out);
+    // Output that cannot be written ends the walk and the searches at the
+    // first line, before the notes that come after it.
+    const ProcessResult full = shell("\"$CLI\" find -r tree --workers 3 >/dev/full");
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, "Stream write error: No space left on device\n");
 
     // Standard input: a pipe (members streamed), and a file.
     const ProcessResult piped = shell("cat tree/b/z.zip | \"$CLI\" find -; gzip -c rom.img | \"$CLI\" find - ; \"$CLI\" find - <rom.img");
