@@ -30,9 +30,6 @@ namespace glyph::cli {
 
 namespace {
 
-// Content of this size or more is searched on the threads that are free;
-// smaller content on one, beside the others.
-constexpr int64_t kSplitBytes = int64_t{8} << 20;
 // The bytes of members and decompressed files held in memory at once.
 constexpr int64_t kHeldBytes = int64_t{32} << 20;
 // Pieces of work the walk may be ahead of the searches.
@@ -301,11 +298,13 @@ private:
     void search(size_t i, const WalkItem& item, Searched& searched) {
         const std::string prefix = named(item.name, item.inContainer) ? item.name + ": " : "";
         const int64_t size = item.source->size();
+        // The workers no other search has: all of them for one file alone,
+        // one each for many files searched at once. A file judges one piece
+        // in a row per worker, so a file of a MiB or less takes one anyway.
         const unsigned busy = ++busy_;
         FindScope scope;
-        scope.workers = item.window ? std::min(workers_, kWindowWorkers)
-                        : size < kSplitBytes ? 1u
-                                             : std::max(1u, workers_ - std::min(workers_, busy - 1));
+        scope.workers = std::max(1u, workers_ - std::min(workers_, busy - 1));
+        if (item.window) scope.workers = std::min(scope.workers, kWindowWorkers);
         // Bytes count as the search reaches them; bytes in memory are not read.
         const OutputWatchedSource watched(*item.source, &counts_.bytes);
         try {
