@@ -9,7 +9,7 @@
 
 #include "base/errors.h"
 #include "containers/contentwalk.h"
-#include "fuzz/fuzzsupport.h"
+#include "fuzzsupport.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "base/errors.h"
 #include "containers/msa.h"
-#include "fuzz/fuzzsupport.h"
+#include "fuzzsupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace glyph;
