@@ -162,8 +162,15 @@ TEST_F(Containers, ADisksOwnBytesHoldWhatNoFileHolds) {
     dir.write("gap.bin", testsupport::noiseBytes(17 * 1024, 4));
     dir.write("b.bin", testsupport::noiseBytes(1000, 5));
     dir.write("old.img", concat({testsupport::englishText(0x300), shipped("emutos.8x16"), testsupport::englishText(0x200)}));
+    // A GEM font file on the disk too: its header and glyphs are the file's alone.
+    const ProcessResult gem = cli({"extract", "rom.img", "--kind", "8x8", "--offset", "04001", "--format", "gem", "--output", "font.fnt"});
+    ASSERT_EQ(gem.status, 0) << gem.err;
+    std::string gemLines;
+    for (const std::string& line : lines(cli({"find", "font.fnt"}).out)) gemLines += "d.st!/FONT.FNT: " + line + "\n";
+    ASSERT_NE(gemLines.find("gem 00000 header"), std::string::npos) << gemLines;
     ASSERT_NO_FATAL_FAILURE(makeDisk("d.st", "mcopy -i d.st gap.bin ::GAP.BIN && mcopy -i d.st b.bin ::B.BIN && "
                                              "mdel -i d.st ::GAP.BIN && mcopy -i d.st rom.img ::TOS.IMG && "
+                                             "mcopy -i d.st font.fnt ::FONT.FNT && "
                                              "mcopy -i d.st old.img ::OLD.IMG && mdel -i d.st ::OLD.IMG"));
     const ProcessResult fat = shell("mshowfat -i d.st ::TOS.IMG");
     ASSERT_EQ(std::count(fat.out.begin(), fat.out.end(), '<'), 2) << "TOS.IMG is not in two pieces: " << fat.out;
@@ -174,7 +181,7 @@ TEST_F(Containers, ADisksOwnBytesHoldWhatNoFileHolds) {
     char offset[16];
     std::snprintf(offset, sizeof offset, "%05zX", deleted);
     const ProcessResult run = cli({"find", "d.st"});
-    EXPECT_EQ(run.out, "d.st: 8x16 " + std::string(offset) + " signature\n" + romLines("d.st!/TOS.IMG"));
+    EXPECT_EQ(run.out, "d.st: 8x16 " + std::string(offset) + " signature\n" + gemLines + romLines("d.st!/TOS.IMG"));
     EXPECT_EQ(run.status, 0) << run.err;
     const ProcessResult sheet = cli({"sheet", "d.st", "--kind", "8x16", "--offset", offset, "--output", "s.png"});
     EXPECT_EQ(sheet.status, 0) << sheet.err;
