@@ -70,6 +70,8 @@ std::string nestedTooDeepText(int depth);
 std::string expansionLimitText(int64_t limit);
 inline constexpr const char* kSkippedNotRegular = "note: not a regular file, skipped";
 inline constexpr const char* kLinkToFolderNotFollowed = "note: a link to a folder, not followed";
+inline constexpr const char* kTooDeepInMemory =
+    "note: not opened: the containers around it take the memory it needs; searched as it is";
 // A size as the command line takes it: 2G, 512M, 64K or bytes.
 std::string sizeText(int64_t bytes);
 

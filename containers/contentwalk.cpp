@@ -68,13 +68,20 @@ private:
             emit({name, std::move(source), inContainer, {}, nullptr});
             return;
         }
+        // Containers in memory stay there while what they hold is walked.
+        const int64_t held = source->inMemory() && kind != ContentKind::Msa ? source->size() : 0;
+        if (held > 0 && !canHold(name, held)) {
+            emit({name, std::move(source), inContainer, {}, nullptr});
+            return;
+        }
+        const ChainHold hold(chainHeld_, held);
         switch (kind) {
             case ContentKind::Compressed: {
                 ArchiveReader reader(*source, ArchiveUse::content(*compressionOf(first)));
                 walkCompressed(name, reader, depth, inContainer);
                 return;
             }
-            case ContentKind::Msa: walkMsa(name, *source, depth, inContainer); return;
+            case ContentKind::Msa: walkMsa(name, std::move(source), depth, inContainer); return;
             case ContentKind::Fat12: walkDisk(name, std::move(source), depth); return;
             case ContentKind::Archive: {
                 ArchiveReader reader(*source, ArchiveUse::members());
@@ -85,9 +92,29 @@ private:
         }
     }
 
+    // Whether `bytes` more may stay in memory while what they hold is
+    // walked; a note when not.
+    bool canHold(const std::string& name, int64_t bytes) {
+        if (chainHeld_ + bytes <= limits_.chainBytes) return true;
+        visitor_.message(name, kTooDeepInMemory, false);
+        return false;
+    }
+
+    // Counts bytes held by the containers being walked, while it lives.
+    struct ChainHold {
+        ChainHold(int64_t& chain, int64_t bytes) : chain_(chain), bytes_(bytes) { chain_ += bytes; }
+        ~ChainHold() { chain_ -= bytes_; }
+        ChainHold(const ChainHold&) = delete;
+        ChainHold& operator=(const ChainHold&) = delete;
+        int64_t& chain_;
+        int64_t bytes_;
+    };
+
     bool tooDeep(const std::string& name, int depth) {
         if (depth < limits_.depth) return false;
-        visitor_.message(name, nestedTooDeepText(limits_.depth), false);
+        // Said once, though asked again when the content is held after all.
+        if (name != deepNoted_) visitor_.message(name, nestedTooDeepText(limits_.depth), false);
+        deepNoted_ = name;
         return true;
     }
 
@@ -98,11 +125,20 @@ private:
         if (content.cut()) visitor_.message(name, expansionLimitText(limits_.expandBytes), false);
     }
 
-    void walkMsa(const std::string& name, const ByteSource& source, int depth, bool inContainer) {
-        if (source.size() > kLargestMsa) throw GlyphError(kMsaTooLarge);
-        std::vector<uint8_t> msa(size_t(source.size()));
-        if (!source.readAt(0, msa)) throw GlyphError(kStreamReadError);
+    void walkMsa(const std::string& name, std::shared_ptr<const ByteSource> source, int depth, bool inContainer) {
+        if (source->size() > kLargestMsa) throw GlyphError(kMsaTooLarge);
+        std::vector<uint8_t> copy;
+        std::span<const uint8_t> msa(source->inMemory(), size_t(source->size()));
+        if (!source->inMemory()) {
+            copy.resize(size_t(source->size()));
+            if (!source->readAt(0, copy)) throw GlyphError(kStreamReadError);
+            msa = copy;
+        }
         const std::optional<MsaGeometry> geometry = msaGeometryOf(msa);
+        if (!canHold(name, geometry->diskBytes())) {
+            emit({name, std::move(source), inContainer, {}, nullptr});
+            return;
+        }
         MemoryBudget::Reservation reservation = budget_.reserve(geometry->diskBytes());
         ByteBuffer disk;
         try {
@@ -111,8 +147,12 @@ private:
             visitor_.message(name, error.what(), true);
             return;
         }
+        // The image's own bytes are done with.
+        std::vector<uint8_t>().swap(copy);
+        source.reset();
         left(depth + 1) -= int64_t(disk.size());
         const size_t length = disk.size();
+        const ChainHold hold(chainHeld_, int64_t(length));
         walkDisk(name, std::make_shared<HeldSource>(std::move(disk), length, std::move(reservation)), depth + 1, inContainer);
     }
 
@@ -171,27 +211,44 @@ private:
         }
     }
 
-    // Content read once, forward.
+    // Content read once, forward. Compressed content, and archives too large
+    // to hold with the containers already held, are opened as they stream;
+    // other content up to holdBytes is held whole; the rest is searched
+    // through a window.
     void walkStream(const std::string& name, InputStream& stream, int depth, bool inContainer) {
         if (!onTheWay(name)) return;
         const std::optional<int64_t> known = stream.length();
         if (known && *known <= 0) return;
-        if (known && *known <= limits_.holdBytes) {
-            MemoryBudget::Reservation reservation = budget_.reserve(*known);
-            ByteBuffer bytes = ByteBuffer::allocate(size_t(*known));
-            const size_t got = readFully(stream, std::span(bytes.data(), bytes.size()));
-            reservation.shrinkTo(int64_t(got));
-            if (got > 0)
-                walkSource(name, std::make_shared<HeldSource>(std::move(bytes), got, std::move(reservation)), depth, inContainer);
-            return;
-        }
-        // A MiB at a time, until it is known whether it is held whole.
-        MemoryBudget::Reservation reservation = budget_.reserve(limits_.holdBytes + 1);
+        const int64_t most = std::min(known.value_or(limits_.holdBytes + 1), limits_.holdBytes + 1);
+        MemoryBudget::Reservation reservation = budget_.reserve(std::min<int64_t>(most, int64_t(kStreamChunk)));
         StreamChunks first;
-        const int64_t got = readChunks(stream, limits_.holdBytes + 1, first);
+        int64_t got = readChunks(stream, std::min<int64_t>(most, int64_t(kStreamChunk)), first);
         if (got == 0) return;
+        const std::span<const uint8_t> start(first.front().data(), std::min(first.front().size(), kContentKindBytes));
+        const ContentKind kind = contentKindOf(start, known);
+        const bool opens = !isTarget(name) && (kind == ContentKind::Compressed || kind == ContentKind::Archive);
+        const auto streamed = [&] {
+            if (!opens || tooDeep(name, depth)) return false;
+            ReplayStream replay(first, stream);
+            if (kind == ContentKind::Compressed) {
+                ArchiveReader reader(replay, ArchiveUse::content(*compressionOf(start)));
+                walkCompressed(name, reader, depth, inContainer);
+            } else {
+                ArchiveReader reader(replay, ArchiveUse::members());
+                walkArchive(name, reader, depth);
+            }
+            return true;
+        };
+        // A compressed file is undone as it streams; so is an archive that
+        // is not held.
+        const bool archiveHeld = known && *known <= limits_.holdBytes && chainHeld_ + *known <= limits_.chainBytes;
+        if (kind == ContentKind::Compressed || (kind == ContentKind::Archive && !archiveHeld)) {
+            if (streamed()) return;
+        }
+        // The rest, up to what is held whole.
+        MemoryBudget::Reservation more = budget_.reserve(most - std::min<int64_t>(most, int64_t(kStreamChunk)));
+        got += readChunks(stream, most - got, first);
         if (got <= limits_.holdBytes) {
-            reservation.shrinkTo(got);
             ByteBuffer bytes = ByteBuffer::allocate(size_t(got));
             size_t at = 0;
             for (std::vector<uint8_t>& chunk : first) {
@@ -199,25 +256,18 @@ private:
                 at += chunk.size();
                 std::vector<uint8_t>().swap(chunk);
             }
-            walkSource(name, std::make_shared<HeldSource>(std::move(bytes), size_t(got), std::move(reservation)), depth, inContainer);
+            more.shrinkTo(got - std::min<int64_t>(got, int64_t(kStreamChunk)));
+            reservation.shrinkTo(std::min<int64_t>(got, int64_t(kStreamChunk)));
+            walkSource(name, std::make_shared<HeldSource>(std::move(bytes), size_t(got), std::move(reservation), std::move(more)),
+                       depth, inContainer);
             return;
         }
-        // Too large to hold: opened as it streams, or searched through a window.
-        const std::span<const uint8_t> start(first.front().data(), std::min(first.front().size(), kContentKindBytes));
-        const ContentKind kind = contentKindOf(start, std::nullopt);
-        const bool opened = (kind == ContentKind::Compressed || kind == ContentKind::Archive) && !isTarget(name);
-        if (opened && !tooDeep(name, depth)) {
-            ReplayStream replay(first, stream);
-            ArchiveReader reader(replay, kind == ContentKind::Compressed ? ArchiveUse::content(*compressionOf(start))
-                                                                         : ArchiveUse::members());
-            if (kind == ContentKind::Compressed) walkCompressed(name, reader, depth, inContainer);
-            else walkArchive(name, reader, depth);
-            return;
-        }
-        // What the stream's limit lets be read (its reader counted what it gave).
-        const int64_t most = got + left(depth);
-        const std::optional<int64_t> length = known ? std::optional(std::min(*known, most)) : std::nullopt;
-        const WindowSource window(std::move(first), stream, limits_.windowBytes, visitor_.windowSpread(), length, most);
+        if (kind == ContentKind::Archive && streamed()) return;
+        // Too large to hold: searched through a window, as far as the
+        // stream's limit lets it be read (its reader counted what it gave).
+        const int64_t reach = got + left(depth);
+        const std::optional<int64_t> length = known ? std::optional(std::min(*known, reach)) : std::nullopt;
+        const WindowSource window(std::move(first), stream, limits_.windowBytes, visitor_.windowSpread(), length, reach);
         emit({name, std::shared_ptr<const ByteSource>(&window, [](const ByteSource*) {}), inContainer, {}, &window});
         if (std::exception_ptr failure = window.failure()) std::rethrow_exception(failure);
     }
@@ -245,6 +295,8 @@ private:
     int64_t& left(int depth) { return left_[std::min(size_t(depth), left_.size() - 1)]; }
 
     std::vector<int64_t> left_;  // one per depth, made when a file's walk starts
+    int64_t chainHeld_ = 0;      // bytes of the containers being walked held in memory
+    std::string deepNoted_;      // the content last noted as nested too deep
 };
 
 }  // namespace

@@ -10,9 +10,11 @@
 // reading) is held whole, counted against the budget the caller shares
 // between the searches in progress; larger content out of an archive, a
 // compressed file or a pipe is searched through a window of `windowBytes`
-// (containers/windowsource.h) while the walk waits. A FAT12 image is read
-// where it lies (a file) or from memory; one that is larger than held
-// content is searched as plain bytes.
+// (containers/windowsource.h) while the walk waits. Compressed content is
+// undone as it streams. The containers held while what they hold is walked
+// stay within `chainBytes` together, so that the budget holds them and one
+// piece of content. A FAT12 image is read where it lies (a file) or from
+// memory; one that cannot be held is searched as plain bytes.
 
 #include <cstdint>
 #include <memory>
@@ -34,6 +36,10 @@ struct WalkLimits {
     int depth = 8;                           // containers inside each other
     int64_t holdBytes = int64_t{16} << 20;
     int64_t windowBytes = int64_t{16} << 20;
+    // Containers held in memory while what they hold is walked (an archive
+    // in an archive, a disk image's decoded disk), together; an archive past
+    // it is opened as it streams, a disk image searched as plain bytes.
+    int64_t chainBytes = int64_t{16} << 20;
 };
 
 struct WalkItem {

@@ -30,8 +30,9 @@ private:
 // Bytes in memory that count against a budget until the last reader lets go.
 class HeldSource : public ByteSource {
 public:
-    HeldSource(ByteBuffer bytes, size_t length, MemoryBudget::Reservation reservation)
-        : bytes_(std::move(bytes)), length_(length), reservation_(std::move(reservation)) {}
+    HeldSource(ByteBuffer bytes, size_t length, MemoryBudget::Reservation reservation,
+               MemoryBudget::Reservation more = {})
+        : bytes_(std::move(bytes)), length_(length), reservation_(std::move(reservation)), more_(std::move(more)) {}
     int64_t size() const override { return int64_t(length_); }
     bool readAt(int64_t offset, std::span<uint8_t> out) const override { return view().readAt(offset, out); }
     const uint8_t* inMemory() const override { return bytes_.data(); }
@@ -40,7 +41,7 @@ private:
     MemorySource view() const { return MemorySource(std::span(bytes_.data(), length_)); }
     ByteBuffer bytes_;
     size_t length_;
-    MemoryBudget::Reservation reservation_;
+    MemoryBudget::Reservation reservation_, more_;
 };
 
 }  // namespace glyph
