@@ -161,9 +161,9 @@ constexpr OptionInfo kOptions[] = {
      formatNames},
     {"--limit", kFind,
      "  --limit SIZE     the most bytes expanded out of archives and compressed\n"
-     "                   files in one FILE, at every depth together, as bytes or\n"
-     "                   with K, M, G or T (default 2G); a note says where the\n"
-     "                   search stopped\n"},
+     "                   files at each depth of one FILE, as bytes or with K, M,\n"
+     "                   G or T (default 2G); a note says where the search\n"
+     "                   stopped\n"},
     {"--depth", kFind,
      "  --depth N        the most containers inside each other, 1 to 64\n"
      "                   (default 8; compressed files and disk images count);\n"
