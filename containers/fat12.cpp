@@ -177,8 +177,11 @@ std::optional<FatLayout> fatLayoutOf(std::span<const uint8_t> boot, int64_t imag
     if (dataSector >= l.totalSectors) return std::nullopt;
     const int64_t clusters = (l.totalSectors - dataSector) / l.sectorsPerCluster;
     const int64_t diskBytes = l.totalSectors * bps;
+    // An image may be cut short (an MSA image of the tracks in use): its
+    // tables and root folder and a cluster must be there. One much longer
+    // than its file system is something else that starts alike.
     if (clusters < 1 || clusters > kMaxFat12Clusters || (clusters + 2) * 3 / 2 > int64_t{l.sectorsPerFat} * bps ||
-        dataSector * bps > imageSize || diskBytes - imageSize > imageSize / 8 || imageSize - diskBytes > imageSize / 8)
+        dataSector * bps + l.sectorsPerCluster * bps > imageSize || imageSize - diskBytes > imageSize / 8)
         return std::nullopt;
     l.clusterCount = int(clusters);
     l.fatAt = l.reservedSectors * bps;

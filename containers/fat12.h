@@ -27,9 +27,10 @@ struct FatLayout {
 };
 
 // The layout the boot sector at the image's start gives, when it describes
-// a FAT12 file system whose size fits an image of `imageSize` bytes (the
-// sectors it counts within an eighth of the image's size, the tables and
-// the root folder inside it); else none.
+// a FAT12 file system that fits an image of `imageSize` bytes: its tables,
+// root folder and first cluster inside the image, which is at most an eighth
+// longer than the file system (it may be shorter: a file in the part cut
+// off leaves the disk); else none.
 std::optional<FatLayout> fatLayoutOf(std::span<const uint8_t> bootSector, int64_t imageSize);
 
 struct FatFile {

@@ -203,7 +203,9 @@ TEST_F(Fat12, OnlyABootSectorThatFitsTheImageIsOne) {
     const std::vector<Case> cases = {
         {0, image[0], size, true},
         {0, image[0], size - size / 10, true},  // a track or so short
-        {0, image[0], size / 2, false},
+        {0, image[0], size / 2, true},          // the tracks in use
+        {0, image[0], layout->dataAt, false},   // tables and root folder, no cluster
+        {0, image[0], size + size / 10, true},
         {0, image[0], size * 2, false},
         {12, 0, size, false},  // 0 bytes per sector
         {13, 3, size, false},  // 3 sectors per cluster
