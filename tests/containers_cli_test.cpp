@@ -292,6 +292,23 @@ TEST_F(Containers, FoldersStandardInputAndWorkersGiveTheSameLines) {
     EXPECT_TRUE(sheet.out.starts_with("\x89PNG"));
 }
 
+TEST_F(Containers, AProgressLineOnATerminalOnly) {
+    REQUIRE_TOOLS("script");
+    // Standard input that takes a second and a half to end keeps find
+    // running past the second after which the line shows.
+    const ProcessResult terminal = shell("mkfifo slow && { cat rom.img; sleep 1.5; } >slow & "
+                                         "script -qec '\"$CLI\" find - <slow' /dev/null; wait");
+    EXPECT_EQ(terminal.status, 0) << terminal.err;
+    const std::string& seen = terminal.out;
+    const size_t progress = seen.find("\r\033[Kfind: 0 files, 0.0 MiB, 0 fonts");
+    EXPECT_NE(progress, std::string::npos) << seen;
+    // It is cleared before the lines come, and they come whole.
+    EXPECT_TRUE(seen.ends_with("\r\033[K8x8 04001 shape\r\n8x16 09801 signature\r\n")) << seen;
+    const ProcessResult piped = shell("{ cat rom.img; sleep 1.5; } | \"$CLI\" find -");
+    EXPECT_EQ(piped.out, "8x8 04001 shape\n8x16 09801 signature\n");
+    EXPECT_EQ(piped.err, "");
+}
+
 TEST_F(Containers, JsonSaysWhatTheTextLinesSay) {
     REQUIRE_TOOLS("zip");
     const ProcessResult gem = cli({"extract", "rom.img", "--kind", "8x16", "--format", "gem", "--output", "sys16.fnt"});
