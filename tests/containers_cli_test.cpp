@@ -115,7 +115,7 @@ protected:
 
 
 TEST_F(Containers, EveryKindOfContainerNamesItsFontsAndTheNamesOpen) {
-    REQUIRE_TOOLS("zip", "7z", "bsdtar", "gzip", "xz", "bzip2", "zstd", "hmsa", "mcopy");
+    REQUIRE_TOOLS("zip", "7z", "bsdtar", "gzip", "xz", "bzip2", "zstd", "hmsa", "mcopy", "python3");
     struct Case {
         std::string command;  // makes `file` from rom.img
         std::string file;
@@ -127,6 +127,12 @@ TEST_F(Containers, EveryKindOfContainerNamesItsFontsAndTheNamesOpen) {
         {"bsdtar -cJf a.tar.xz rom.img", "a.tar.xz", {"a.tar.xz!/rom.img"}},
         {"bsdtar --format cpio -cf a.cpio rom.img", "a.cpio", {"a.cpio!/rom.img"}},
         {"bsdtar --format iso9660 -cf a.iso rom.img", "a.iso", {"a.iso!/rom.img"}},
+        // No tool here writes LHA: a level-0 header and the bytes stored, by hand.
+        {"python3 -c \"import struct; d = open('rom.img', 'rb').read(); c = 0\n"
+         "for x in d:\n c ^= x\n for _ in range(8): c = (c >> 1) ^ 0xA001 if c & 1 else c >> 1\n"
+         "h = b'-lh0-' + struct.pack('<IIIBBB', len(d), len(d), 0x5A210000, 0x20, 0, 7) + b'ROM.IMG' + struct.pack('<H', c)\n"
+         "open('a.lzh', 'wb').write(bytes([len(h), sum(h) & 255]) + h + d + bytes(1))\"",
+         "a.lzh", {"a.lzh!/ROM.IMG"}},
         {"gzip -c rom.img >rom.img.gz", "rom.img.gz", {"rom.img.gz"}},
         {"xz -c rom.img >rom.xz", "rom.xz", {"rom.xz"}},
         {"bzip2 -c rom.img >rom.bz2", "rom.bz2", {"rom.bz2"}},
