@@ -4,6 +4,8 @@
 
 #include "base/hextext.h"
 
+#include <utility>
+
 namespace glyph {
 
 std::string offsetStatusText(int32_t offset) { return "Offset: 0x" + offsetHex(offset); }
@@ -89,6 +91,27 @@ std::string codeRangesText(std::vector<int32_t> codes) {
 std::string patchCutShortText(int64_t missing, int64_t fontSize) {
     return "Warning: the file ends inside the font: the last " + std::to_string(missing) + " of its " +
            std::to_string(fontSize) + " bytes are missing, and only those inside the file are written";
+}
+
+std::string archiveErrorText(const std::string& reason) { return std::string(kStreamReadError) + ": " + reason; }
+
+std::string msaTrackText(int track, int side, const std::string& what) {
+    return "MSA track " + std::to_string(track) + ", side " + std::to_string(side) + " " + what;
+}
+
+std::string sizeText(int64_t bytes) {
+    for (const auto& [shift, unit] : {std::pair{40, 'T'}, {30, 'G'}, {20, 'M'}, {10, 'K'}})
+        if (bytes > 0 && bytes % (int64_t{1} << shift) == 0) return std::to_string(bytes >> shift) + unit;
+    return std::to_string(bytes);
+}
+
+std::string nestedTooDeepText(int depth) {
+    return std::string(kNote) + "nested deeper than " + std::to_string(depth) + " (--depth): searched as it is, not opened";
+}
+
+std::string expansionLimitText(int64_t limit) {
+    return std::string(kNote) + "searched only this far: " + sizeText(limit) +
+           " bytes expanded at one depth of a file is the limit (--limit)";
 }
 
 bool isProgramText(std::string_view text) {

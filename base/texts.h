@@ -73,16 +73,42 @@ std::string offsetStatusText(int32_t offset);
 std::string glyphStatusText(int32_t code);
 std::string savedAsText(const std::string& name);
 
+// What is inside containers: archives, compressed files, disk images.
+// A damaged archive or compressed file: "Stream read error: REASON", with
+// libarchive's reason.
+std::string archiveErrorText(const std::string& reason);
+inline constexpr const char* kEncryptedMember = "Encrypted: not searched";
+// "MSA track 3, side 1 expands to 4000 bytes, not 4608", "... is cut short".
+std::string msaTrackText(int track, int side, const std::string& what);
+inline constexpr const char* kNotAnMsaImage = "Not an MSA image";
+inline constexpr const char* kMsaTooLarge = "The MSA image is larger than any disk it can hold";
+// A file or folder of a FAT12 disk whose clusters cannot be followed.
+inline constexpr const char* kChainLeavesDisk = "Its clusters leave the disk";
+inline constexpr const char* kChainLoops = "Its clusters go round in a loop";
+inline constexpr const char* kChainTooShort = "It has fewer clusters than its size needs";
+inline constexpr const char* kFolderInsideItself = "The folder lies inside itself";
+// Notes: the search goes on, the run does not fail.
+inline constexpr const char* kNote = "note: ";
+std::string nestedTooDeepText(int depth);
+std::string expansionLimitText(int64_t limit);
+inline constexpr const char* kSkippedNotRegular = "note: not a regular file, skipped";
+inline constexpr const char* kLinkToFolderNotFollowed = "note: a link to a folder, not followed";
+inline constexpr const char* kTooDeepInMemory =
+    "note: not opened: the containers around it take the memory it needs; searched as it is";
+// A size as the command line takes it: 2G, 512M, 64K or bytes.
+std::string sizeText(int64_t bytes);
+
 // Every whole text a failure or a fixed message may be, and the beginnings
 // of those built around a path or the system's reason.
 inline constexpr const char* kWholeTexts[] = {
     kRangeCheckError, kIntegerOverflow, kDivisionByZero, kOutOfMemory, kStreamReadError,   kStreamWriteError,
     kEmptySheet,      kNoFontShown,     kFileNotFound,   kChooseFontSize, kWrongHexOffset, kOnlyInTos3,
-    kSignatureNotFound,
+    kSignatureNotFound, kEncryptedMember, kNotAnMsaImage, kMsaTooLarge, kChainLeavesDisk, kChainLoops,
+    kChainTooShort, kFolderInsideItself,
 };
 inline constexpr const char* kTextBeginnings[] = {"Stream read error: ", "Stream write error: ", kCannotOpenFile,
                                                   kCannotCreateFile, kOffsetPastEnd, kBadFontFile,
-                                                  kUnknownFontFile, kOtherCell};
+                                                  kUnknownFontFile, kOtherCell, "MSA track "};
 
 // Whether `text` is one of the texts above.
 bool isProgramText(std::string_view text);

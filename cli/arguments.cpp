@@ -1,6 +1,7 @@
 #include "cli/arguments.h"
 
 #include <charconv>
+#include <cstdint>
 
 #include "base/hextext.h"
 #include "cli/charrange.h"
@@ -13,11 +14,35 @@ namespace glyph::cli {
 
 namespace {
 
-std::optional<int32_t> parseScale(const std::string& text) {
-    int32_t value = 0;
+// A whole number from `low` to `high`.
+std::optional<int64_t> parseCount(const std::string& text, int64_t low, int64_t high) {
+    int64_t value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < 1) return std::nullopt;
+    if (error != std::errc() || end != text.data() + text.size() || value < low || value > high) return std::nullopt;
     return value;
+}
+
+// "2G", "512M", "64K", "1T" or bytes: at least 1 KiB, at most 1 PiB.
+std::optional<int64_t> parseSize(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    int shift = 0;
+    std::string digits = text;
+    switch (text.back()) {
+        case 'K': case 'k': shift = 10; break;
+        case 'M': case 'm': shift = 20; break;
+        case 'G': case 'g': shift = 30; break;
+        case 'T': case 't': shift = 40; break;
+        default: break;
+    }
+    if (shift) digits.pop_back();
+    const std::optional<int64_t> count = parseCount(digits, 1, (int64_t{1} << 50) >> shift);
+    if (!count || (*count << shift) < 1024) return std::nullopt;
+    return *count << shift;
+}
+
+std::optional<int32_t> parseScale(const std::string& text) {
+    const std::optional<int64_t> scale = parseCount(text, 1, INT32_MAX);
+    return scale ? std::optional<int32_t>(int32_t(*scale)) : std::nullopt;
 }
 
 ParsedArguments refuse(std::string problem) { return {std::nullopt, std::move(problem)}; }
@@ -71,21 +96,25 @@ ParsedArguments parseArguments(const std::vector<std::string>& words) {
     std::set<std::string> given;
     for (size_t i = 1; i < words.size(); ++i) {
         const std::string& word = words[i];
-        // "-" alone is a name; after "--" every word is.
+        // "-" alone is a name (standard input); after "--" every word is.
         if (!optionsEnded && word == "--") {
             optionsEnded = true;
             continue;
         }
-        if (!optionsEnded && word.size() > 1 && word[0] == '-') {
+        // "-!/PATH" names a member of standard input, not an option.
+        if (!optionsEnded && word.size() > 1 && word[0] == '-' && !word.starts_with("-!/")) {
             if (word == "--help" || word == "-h") return {Arguments{}, {}};
             std::string option = word, value;
             const size_t equals = word.find('=');
             if (equals != std::string::npos) option = word.substr(0, equals);
-            if (!takesOption(arguments.command, option)) return refuse("unknown option of " + name + ": " + option);
+            const OptionInfo* optionInfo = optionOf(arguments.command, option);
+            if (!optionInfo) return refuse("unknown option of " + name + ": " + option);
             if (!given.insert(option).second) return refuse(option + " is given twice");
-            if (!optionTakesValue(option)) {
+            if (optionInfo->flag) {
                 if (equals != std::string::npos) return refuse(option + " takes no value");
                 if (option == "--fit") arguments.fit = true;
+                if (option == "-r") arguments.recursive = true;
+                if (option == "--json") arguments.json = true;
                 continue;
             }
             if (equals != std::string::npos) {
@@ -123,6 +152,20 @@ ParsedArguments parseArguments(const std::vector<std::string>& words) {
             } else if (option == "--from") {
                 if (value.empty()) return refuse("--from needs a path");
                 arguments.from = value;
+            } else if (option == "--extract") {
+                if (value.empty()) return refuse("--extract needs a folder");
+                arguments.extractTo = value;
+            } else if (option == "--limit") {
+                arguments.limit = parseSize(value);
+                if (!arguments.limit) return refuse("--limit needs a size from 1K to 1024T, like 2G, 512M or 65536: " + value);
+            } else if (option == "--depth") {
+                const std::optional<int64_t> depth = parseCount(value, 1, 64);
+                if (!depth) return refuse("--depth needs a whole number from 1 to 64: " + value);
+                arguments.depth = int(*depth);
+            } else if (option == "--workers") {
+                const std::optional<int64_t> workers = parseCount(value, 1, 1024);
+                if (!workers) return refuse("--workers needs a whole number from 1 to 1024: " + value);
+                arguments.workers = unsigned(*workers);
             } else if (option == "--chars") {
                 std::optional<std::vector<int>> codes = parseCharRange(value);
                 if (!codes) return refuse("--chars needs codes and ranges like A-Z,0x80-0x9F,255: " + value);
@@ -146,6 +189,8 @@ ParsedArguments parseArguments(const std::vector<std::string>& words) {
         std::string problem = settleFormat(arguments);
         if (!problem.empty()) return refuse(problem);
     }
+    if (arguments.command == Command::Find && arguments.extractTo.has_value() != (arguments.format != nullptr))
+        return refuse(arguments.format ? "--format goes with --extract" : "--extract needs --format");
     return {arguments, {}};
 }
 

@@ -30,6 +30,13 @@ struct Arguments {
     std::vector<int> chars;  // the codes text draws, ascending; none: every code of the font
     std::optional<std::string> from;  // patch's font file
     bool fit = false;                 // patch: put in the glyphs of a font of another cell that fit
+    // find's
+    bool recursive = false;               // -r: folders are walked
+    bool json = false;                    // --json: a JSON object per line
+    std::optional<std::string> extractTo;  // --extract DIR: every font found written there
+    std::optional<int64_t> limit;         // --limit: bytes expanded out of one FILE
+    std::optional<int> depth;             // --depth: containers inside each other
+    std::optional<unsigned> workers;      // --workers: threads; none: one per processor
 };
 
 struct ParsedArguments {

@@ -10,6 +10,7 @@
 #include "cli/findcommand.h"
 #include "cli/fontinput.h"
 #include "cli/glyphtext.h"
+#include "cli/namedcontent.h"
 #include "cli/outputwatch.h"
 #include "io/atomicfile.h"
 #include "export/filenames.h"
@@ -25,9 +26,11 @@ namespace glyph::cli {
 
 namespace {
 
+using Input = std::optional<FileIdentity>;
+
 // Writes what `produce` makes to standard output for "--output -", else
 // saves it as the named file or `defaultName` and says where.
-void writeResult(const Arguments& arguments, const std::string& defaultName, const FileSource& input,
+void writeResult(const Arguments& arguments, const std::string& defaultName, Input input,
                  const std::function<void(const ByteSink&)>& produce, std::ostream& out) {
     if (arguments.output == kStandardOutput) {
         produce([&out](const uint8_t* data, size_t size) {
@@ -36,51 +39,74 @@ void writeResult(const Arguments& arguments, const std::string& defaultName, con
         return;
     }
     const std::string path = arguments.output.value_or(defaultName);
-    saveFileAtomically(path, produce, input.identity());
+    saveFileAtomically(path, produce, input);
     printLine(out, savedAsText(path));
 }
+
+int sheetOf(const Arguments& arguments, const ByteSource& source, Input input, std::ostream& out, std::ostream& err);
+int extractOf(const Arguments& arguments, const ByteSource& source, Input input, std::ostream& out, std::ostream& err);
+int textOf(const Arguments& arguments, const ByteSource& source, std::ostream& out, std::ostream& err);
 
 }  // namespace
 
 void printLine(std::ostream& stream, std::string_view text) { stream << escapeControls(text) << '\n'; }
 
 int runScan(const Arguments& arguments, std::ostream& out, std::ostream&) {
-    const FileSource source = openInput(arguments.file);
-    // Each match is printed as it is found; a failed output ends the search.
-    forEachSignatureIn(OutputWatchedSource(source), [&out](const SignatureAt& match) {
-        out << match.kind->name << ' ' << longOffsetHex(match.offset) << '\n';
-        return out.good();
+    withNamedContent(arguments.file, [&](const ByteSource& source, Input) {
+        // Each match is printed as it is found; a failed output ends the search.
+        forEachSignatureIn(OutputWatchedSource(source), [&out](const SignatureAt& match) {
+            out << match.kind->name << ' ' << longOffsetHex(match.offset) << '\n';
+            return out.good();
+        });
     });
     return kExitDone;
 }
 
+// Runs `command` on the content FILE names; its exit status.
+int onInput(const Arguments& arguments, const std::function<int(const ByteSource&, Input)>& command) {
+    int status = kExitFailed;
+    withNamedContent(arguments.file, [&](const ByteSource& source, Input input) { status = command(source, input); });
+    return status;
+}
+
 int runSheet(const Arguments& arguments, std::ostream& out, std::ostream& err) {
-    const FileSource source = openInput(arguments.file);
+    return onInput(arguments, [&](const ByteSource& source, Input input) { return sheetOf(arguments, source, input, out, err); });
+}
+
+int runExtract(const Arguments& arguments, std::ostream& out, std::ostream& err) {
+    return onInput(arguments, [&](const ByteSource& source, Input input) { return extractOf(arguments, source, input, out, err); });
+}
+
+int runText(const Arguments& arguments, std::ostream& out, std::ostream& err) {
+    return onInput(arguments, [&](const ByteSource& source, Input) { return textOf(arguments, source, out, err); });
+}
+
+namespace {
+
+int sheetOf(const Arguments& arguments, const ByteSource& source, Input input, std::ostream& out, std::ostream& err) {
     const std::optional<FontBlock> font = namedFont(arguments, source, err);
     if (!font) return kExitFailed;
     const Layout& layout = *arguments.kind;
     TFontSymbols symbols;
     const Bitmap sheet = DrawFont(layout, 0, arguments.scale.value_or(sheetLookOf(layout).initialScale), font->bytes, symbols);
-    writeResult(arguments, sheetFileName(layout, font->offset), source,
+    writeResult(arguments, sheetFileName(layout, font->offset), input,
                 [&sheet](const ByteSink& sink) { writePng(sheet, sink); }, out);
     return kExitDone;
 }
 
-int runExtract(const Arguments& arguments, std::ostream& out, std::ostream& err) {
-    const FileSource source = openInput(arguments.file);
+int extractOf(const Arguments& arguments, const ByteSource& source, Input input, std::ostream& out, std::ostream& err) {
     const std::optional<FontBlock> font = namedFont(arguments, source, err);
     if (!font) return kExitFailed;
     const Layout& layout = *arguments.kind;
     BitmapFont bitmapFont = bitmapFontOf(layout, decodeGlyphs(layout, font->bytes));
     nameFontFromFile(bitmapFont, arguments.file, font->offset, arguments.name);
     const FontFormat& format = *arguments.format;
-    writeResult(arguments, fontFileName(layout, font->offset, format), source,
+    writeResult(arguments, fontFileName(layout, font->offset, format), input,
                 [&](const ByteSink& sink) { format.write(bitmapFont, sink); }, out);
     return kExitDone;
 }
 
-int runText(const Arguments& arguments, std::ostream& out, std::ostream& err) {
-    const FileSource source = openInput(arguments.file);
+int textOf(const Arguments& arguments, const ByteSource& source, std::ostream& out, std::ostream& err) {
     const std::optional<FontBlock> font = namedFont(arguments, source, err);
     if (!font) return kExitFailed;
     const Layout& layout = *arguments.kind;
@@ -97,5 +123,7 @@ int runText(const Arguments& arguments, std::ostream& out, std::ostream& err) {
     printGlyphs(layout, decodeGlyphs(layout, font->bytes), codes, out);
     return kExitDone;
 }
+
+}  // namespace
 
 }  // namespace glyph::cli

@@ -43,6 +43,12 @@ std::string formatParagraphs(std::span<const FontFormat* const> formats) {
 
 std::string formatHelp() { return formatParagraphs(fontFormats()); }
 std::string readableFormatHelp() { return formatParagraphs(readableFormats()); }
+// "psf, bdf, gem ..." as a paragraph of the help.
+std::string formatNames() {
+    std::string names;
+    for (const FontFormat* format : fontFormats()) names += (names.empty() ? "" : ", ") + std::string(format->name);
+    return wrapped("                   ", names);
+}
 
 constexpr CommandInfo kCommands[] = {
     {Command::Scan, "scan", "scan FILE",
@@ -65,7 +71,7 @@ constexpr CommandInfo kCommands[] = {
      "  text     Draw glyphs of one font in the terminal with block characters,\n"
      "           each headed by its code in hexadecimal and its character.\n",
      false, runText},
-    {Command::Find, "find", "find FILE...",
+    {Command::Find, "find", "find FILE... [-r] [--json] [--extract DIR --format FORMAT] [--limit SIZE] [--depth N] [--workers N]",
      "  find     List every font in each FILE, signature or not, and every GEM and\n"
      "           PSF font header: KIND OFFSET METHOD [DETAILS], ordered by offset,\n"
      "           then kind, each line as soon as it is found. The fonts are the four\n"
@@ -77,8 +83,20 @@ constexpr CommandInfo kCommands[] = {
      "           by its look) or header. A gem line adds the face name, point size,\n"
      "           cell, first and last character and where its glyphs start (data ?\n"
      "           when not in the file); a psf1 or psf2 line the glyph count, the\n"
-     "           cell and where the glyphs start. With several files each line\n"
-     "           starts with the file's name and a colon.\n",
+     "           cell and where the glyphs start. With several files, a folder or\n"
+     "           a container each line starts with the file's name and a colon.\n"
+     "           FILE may be - (standard input), an archive (zip, 7z, tar, cpio,\n"
+     "           ar, LHA, RAR, cab, xar, ISO 9660), a compressed file (gzip, bzip2,\n"
+     "           xz, zstd: its content, under its own name), an Atari floppy image\n"
+     "           (.st or .msa, by their content; an MSA image is its decoded disk)\n"
+     "           or anything inside one: a member or a disk's file is named\n"
+     "           CONTAINER!/PATH (games.zip!/disk1.msa!/FONTS/SYS16.FNT), at any\n"
+     "           depth, and a font in a disk's bytes outside its files is listed\n"
+     "           under the disk's own name. Every name find prints is a FILE for\n"
+     "           the other commands, and its offsets are places in that content.\n"
+     "           Files are searched in parallel; the lines are those of one\n"
+     "           worker, in the same order. On a terminal a progress line on\n"
+     "           standard error shows files and bytes done and fonts found.\n",
      true, runFind},
     {Command::Patch, "patch", "patch FILE --kind KIND [--offset HEX] --from FONT [--fit] --output NEW",
      "  patch    Write FILE with one of its fonts replaced by the glyphs of FONT as\n"
@@ -93,6 +111,8 @@ constexpr CommandInfo kCommands[] = {
      "           FONT have no place, and what became of the checksum.\n",
      false, runPatch},
 };
+
+constexpr unsigned kFind = commandBit(Command::Find);
 
 constexpr unsigned kShowingCommands = commandBit(Command::Sheet) | commandBit(Command::Extract) |
                                       commandBit(Command::Text) | commandBit(Command::Patch);
@@ -134,6 +154,37 @@ constexpr OptionInfo kOptions[] = {
     {"--output", commandBit(Command::Extract),
      "  --output PATH    write the font file to PATH; - writes it to standard\n"
      "                   output\n"},
+    {"-r", kFind,
+     "  -r               walk each FILE that is a folder, and its folders, in name\n"
+     "                   order; links to folders are not followed, devices, FIFOs\n"
+     "                   and sockets are skipped with a note\n",
+     nullptr, true},
+    {"--json", kFind,
+     "  --json           one JSON object per line and font instead of the text:\n"
+     "                   file (the name as printed), kind, offset (a number),\n"
+     "                   method, and a header's details (see glyphoscope-cli(1))\n",
+     nullptr, true},
+    {"--extract", kFind,
+     "  --extract DIR    also write every font found into the folder DIR (made\n"
+     "                   when missing) in the --format's format, named after the\n"
+     "                   file, kind and offset with only letters, digits, '.',\n"
+     "                   '_' and '-' (games.zip_FONT.ROM_8x16_0ACE2.psf); an\n"
+     "                   existing file is never replaced: -2, -3 ... is added\n"},
+    {"--format", kFind,
+     "  --format FORMAT  the format of --extract's files, which --extract needs:\n",
+     formatNames},
+    {"--limit", kFind,
+     "  --limit SIZE     the most bytes expanded out of archives and compressed\n"
+     "                   files at each depth of one FILE, as bytes or with K, M,\n"
+     "                   G or T (default 2G); a note says where the search\n"
+     "                   stopped\n"},
+    {"--depth", kFind,
+     "  --depth N        the most containers inside each other, 1 to 64\n"
+     "                   (default 8; compressed files and disk images count);\n"
+     "                   deeper ones are searched as plain bytes, with a note\n"},
+    {"--workers", kFind,
+     "  --workers N      search on N threads, 1 to 1024 (default: one per\n"
+     "                   processor); the lines are the same for any N\n"},
     {"--chars", commandBit(Command::Text),
      "  --chars RANGE    the codes to draw, by default all of the font's (codes the\n"
      "                   font lacks are left out): a comma-separated\n"
@@ -150,7 +201,7 @@ constexpr OptionInfo kOptions[] = {
      "  --fit            take a FONT of another cell: each glyph is put with its\n"
      "                   left edge on the cell's and its baseline on the kind's;\n"
      "                   a glyph with ink outside the cell is refused and named\n",
-     nullptr, false},
+     nullptr, true},
     {"--output", commandBit(Command::Patch),
      "  --output NEW     the file to write (a regular file, never FILE itself)\n"},
 };
@@ -188,7 +239,9 @@ constexpr std::string_view kHelpClosing =
     "  glyphoscope-cli find dump.bin tos206.img\n"
     "  glyphoscope-cli patch tos206.img --kind 8x16 --from atari16.psf --output new.img\n"
     "  glyphoscope-cli patch vga.rom --kind 8x16-glyphs --offset 05600 --from\n"
-    "      /usr/share/consolefonts/Lat15-VGA16.psf.gz --output new.rom\n";
+    "      /usr/share/consolefonts/Lat15-VGA16.psf.gz --output new.rom\n"
+    "  glyphoscope-cli find -r ~/atari --json\n"
+    "  glyphoscope-cli sheet 'games.zip!/disk1.msa!/FONTS/SYS16.FNT' --kind 8x16 --offset 0025A\n";
 
 // "Usage: glyphoscope-cli scan FILE" and the other commands below it.
 std::string synopses() {
@@ -222,17 +275,13 @@ const CommandInfo* commandNamed(std::string_view name) {
     return nullptr;
 }
 
-bool takesOption(Command command, std::string_view option) {
+const OptionInfo* optionOf(Command command, std::string_view option) {
     for (const OptionInfo& info : kOptions)
-        if (info.name == option && (info.commands & commandBit(command))) return true;
-    return false;
+        if (info.name == option && (info.commands & commandBit(command))) return &info;
+    return nullptr;
 }
 
-bool optionTakesValue(std::string_view option) {
-    for (const OptionInfo& info : kOptions)
-        if (info.name == option) return info.takesValue;
-    return true;
-}
+bool takesOption(Command command, std::string_view option) { return optionOf(command, option) != nullptr; }
 
 const CommandInfo& commandInfo(Command command) {
     for (const CommandInfo& info : kCommands)

@@ -28,7 +28,7 @@ struct OptionInfo {
     unsigned commands;      // commandBit of each command taking it
     std::string_view help;  // its lines of the help, indented as printed
     std::string (*moreHelp)() = nullptr;  // lines made from a table, after `help`
-    bool takesValue = true;               // false for a switch: --fit
+    bool flag = false;                    // takes no value
 };
 
 std::span<const CommandInfo> commands();
@@ -36,8 +36,8 @@ std::span<const OptionInfo> options();
 
 const CommandInfo* commandNamed(std::string_view name);
 bool takesOption(Command command, std::string_view option);
-// Whether the option is given a value (every one but a switch).
-bool optionTakesValue(std::string_view option);
+// The option's entry for the command, if it takes it.
+const OptionInfo* optionOf(Command command, std::string_view option);
 const CommandInfo& commandInfo(Command command);
 
 // "Usage: ..." with every command, and the whole of --help.

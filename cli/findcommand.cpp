@@ -1,55 +1,403 @@
 #include "cli/findcommand.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
 #include <new>
 #include <ostream>
+#include <set>
+#include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "base/errors.h"
-#include "io/readopen.h"
+#include "base/orderedwork.h"
 #include "cli/commands.h"
+#include "cli/findoutput.h"
+#include "cli/namedcontent.h"
 #include "cli/outputwatch.h"
-#include "io/filesource.h"
+#include "containers/contentwalk.h"
+#include "export/fontnames.h"
 #include "finder/findline.h"
+#include "finder/fontblock.h"
 #include "finder/fontfinder.h"
+#include "io/atomicfile.h"
 
 namespace glyph::cli {
 
 namespace {
 
-// Thrown to stop searching once standard output fails; the program's end
-// reports the failure with the system's reason.
-struct OutputFailed {};
+// The bytes of members and decompressed files held in memory at once.
+constexpr int64_t kHeldBytes = int64_t{32} << 20;
+// Pieces of work the walk may be ahead of the searches.
+constexpr size_t kWalkAhead = 64;
 
-// Searches one file, writing its lines; false when the file could not be read.
-bool findInFile(const std::string& path, const std::string& prefix, std::ostream& out, std::ostream& err) {
-    try {
-        if (!fileExists(path)) throw GlyphError(kFileNotFound);
-        const FileSource file(path);
-        findFonts(OutputWatchedSource(file), [&](const FoundFont& found) {
-            printLine(out, prefix + findLineText(found));
-            // A line is a result: it goes out now, not when the run ends.
-            if (!out.flush()) throw OutputFailed{};
-        });
-        return true;
-    } catch (const GlyphError& error) {
-        printLine(err, prefix + error.what());
-    } catch (const std::bad_alloc&) {
-        printLine(err, prefix + kOutOfMemory);
+// The bytes a line stands for.
+int64_t lineBytes(const FoundFont& found) {
+    switch (found.what) {
+        case FoundWhat::Font: return found.layout.byteLength();
+        case FoundWhat::GemHeader: return int64_t(kGemHeaderBytes);
+        case FoundWhat::PsfHeader: return found.psf->version == 1 ? int64_t(kPsf1HeaderBytes) : int64_t(kPsf2HeaderBytes);
     }
-    return false;
+    return 1;
 }
+
+struct Stopped {};
+
+// What the walk hands on, numbered in the order of the output.
+struct Event {
+    enum Kind { Item, Message, End } kind = End;
+    WalkItem item;
+    std::string name, text;
+    bool failure = false;
+};
+
+// The walk's events, made on the walk's thread and taken by number.
+class EventQueue {
+public:
+    explicit EventQueue(MemoryBudget& budget) : budget_(budget) {}
+
+    size_t push(Event event) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return stopped_ || events_.size() < kWalkAhead; });
+        if (stopped_) throw Stopped{};
+        if (event.kind == Event::Item) budget_.addOutsideHolder();
+        events_.emplace(count_, std::move(event));
+        changed_.notify_all();
+        return count_++;
+    }
+
+    Event take(size_t i) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return stopped_ || events_.count(i) || (ended_ && i >= count_); });
+        auto found = events_.find(i);
+        if (found == events_.end()) return {};
+        Event event = std::move(found->second);
+        events_.erase(found);
+        if (event.kind == Event::Item && event.item.window) inSearch_.insert(i);
+        changed_.notify_all();
+        return event;
+    }
+
+    // The walk waits until item `i` is searched: its source is a window on
+    // the walk's stream, which must live while anyone reads it.
+    void awaitSearched(size_t i) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return searched_.count(i) || (stopped_ && !inSearch_.count(i) && !events_.count(i)); });
+        searched_.erase(i);
+        if (stopped_) throw Stopped{};
+    }
+
+    // Item `i` is searched, or failed: its source is no longer read.
+    void searched(size_t i, bool windowed) {
+        budget_.removeOutsideHolder();
+        if (!windowed) return;
+        std::lock_guard lock(mutex_);
+        inSearch_.erase(i);
+        searched_.insert(i);
+        changed_.notify_all();
+    }
+
+    void end() {
+        std::lock_guard lock(mutex_);
+        ended_ = true;
+        changed_.notify_all();
+    }
+
+    void stop() {
+        std::map<size_t, Event> dropped;
+        {
+            std::lock_guard lock(mutex_);
+            stopped_ = true;
+            dropped.swap(events_);
+            changed_.notify_all();
+        }
+        for (auto& [i, event] : dropped)
+            if (event.kind == Event::Item) budget_.removeOutsideHolder();
+    }
+
+private:
+    MemoryBudget& budget_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::map<size_t, Event> events_;
+    std::set<size_t> searched_, inSearch_;
+    size_t count_ = 0;
+    bool ended_ = false, stopped_ = false;
+};
+
+class WalkToQueue : public WalkVisitor {
+public:
+    explicit WalkToQueue(EventQueue& queue) : queue_(queue) {}
+    void item(WalkItem item) override {
+        const bool windowed = item.window != nullptr;
+        const size_t i = queue_.push({Event::Item, std::move(item), {}, {}, false});
+        if (windowed) queue_.awaitSearched(i);
+    }
+    void message(const std::string& name, const std::string& text, bool failure) override {
+        queue_.push({Event::Message, {}, name, text, failure});
+    }
+    int64_t windowSpread() const override { return findReadSpread(kWindowWorkers); }
+
+private:
+    EventQueue& queue_;
+};
+
+// A font written by --extract: made where it was found, saved in order.
+struct ExtractedFont {
+    std::string name;
+    std::vector<uint8_t> bytes;
+};
+
+struct Searched {
+    bool end = false;
+    bool failed = false;
+    std::vector<ExtractedFont> fonts;
+};
+
+class FindRun {
+public:
+    FindRun(const Arguments& arguments, std::ostream& out, std::ostream& err)
+        : arguments_(arguments), lines_(out, err), budget_(kHeldBytes), queue_(budget_),
+          workers_(arguments.workers.value_or(processorCount())) {
+        if (arguments.limit) options_.limits.expandBytes = *arguments.limit;
+        if (arguments.depth) options_.limits.depth = *arguments.depth;
+    }
+
+    int run() {
+        if (arguments_.extractTo) ::mkdir(arguments_.extractTo->c_str(), 0777);
+        std::thread walk([this] { walkAll(); });
+        bool outputFailed = false;
+        {
+            ProgressLine progress(counts_, lines_);
+            try {
+                // A failure stops the walk first: workers waiting for its
+                // next piece, and the walk waiting for memory, then end.
+                makeInOrder<Searched>(
+                    SIZE_MAX, workers_, [this](unsigned, size_t i) { return stoppingOnFailure([&] { return make(i); }); },
+                    [this](size_t i, Searched searched) {
+                        return stoppingOnFailure([&] { return take(i, std::move(searched)); });
+                    });
+            } catch (const OutputFailed&) {
+                outputFailed = true;
+            } catch (...) {
+                queue_.stop();
+                walk.join();
+                throw;
+            }
+        }
+        queue_.stop();
+        walk.join();
+        return outputFailed || failed_ ? kExitFailed : kExitDone;
+    }
+
+private:
+    // The walk's thread: every FILE, folders in name order with -r.
+    void walkAll() {
+        try {
+            WalkToQueue visitor(queue_);
+            for (const std::string& path : arguments_.files) {
+                struct stat info;
+                if (arguments_.recursive && path != "-" && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+                    walkFolder(path, visitor);
+                else
+                    walkOne(path, visitor);
+            }
+        } catch (const Stopped&) {
+        }
+        queue_.end();
+    }
+
+    void walkOne(const std::string& path, WalkToQueue& visitor) {
+        try {
+            walkFile(path, options_, budget_, visitor);
+        } catch (const GlyphError& error) {
+            visitor.message(path, error.what(), true);
+        } catch (const std::bad_alloc&) {
+            visitor.message(path, kOutOfMemory, true);
+        }
+    }
+
+    void walkFolder(const std::string& folder, WalkToQueue& visitor) {
+        struct stat self;
+        if (::stat(folder.c_str(), &self) != 0 || !folders_.insert({self.st_dev, self.st_ino}).second) return;
+        std::vector<std::string> names;
+        if (DIR* dir = ::opendir(folder.c_str())) {
+            while (const dirent* entry = ::readdir(dir))
+                if (std::string_view(entry->d_name) != "." && std::string_view(entry->d_name) != "..")
+                    names.emplace_back(entry->d_name);
+            ::closedir(dir);
+        } else {
+            visitor.message(folder, cannotOpenFileText(folder, errno), true);
+            return;
+        }
+        std::sort(names.begin(), names.end());
+        for (const std::string& name : names) {
+            const std::string path = folder.ends_with('/') ? folder + name : folder + "/" + name;
+            struct stat info;
+            if (::lstat(path.c_str(), &info) != 0) {
+                visitor.message(path, cannotOpenFileText(path, errno), true);
+            } else if (S_ISDIR(info.st_mode)) {
+                walkFolder(path, visitor);
+            } else if (S_ISLNK(info.st_mode) && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+                visitor.message(path, kLinkToFolderNotFollowed, false);
+            } else if (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)) {
+                walkOne(path, visitor);
+            } else {
+                visitor.message(path, kSkippedNotRegular, false);
+            }
+        }
+    }
+
+    // Whether lines carry the name they come from.
+    bool named(const std::string& name, bool inContainer) const {
+        return arguments_.files.size() > 1 || arguments_.recursive || inContainer ||
+               std::find(arguments_.files.begin(), arguments_.files.end(), name) == arguments_.files.end();
+    }
+
+    template <typename Work>
+    std::invoke_result_t<Work> stoppingOnFailure(Work work) {
+        try {
+            return work();
+        } catch (...) {
+            queue_.stop();
+            throw;
+        }
+    }
+
+    Searched make(size_t i) {
+        Event event = queue_.take(i);
+        Searched searched;
+        if (event.kind == Event::End) {
+            searched.end = true;
+        } else if (event.kind == Event::Message) {
+            // A note always says where: a member's name, or the container's.
+            lines_.write(i, true, (named(event.name, !event.failure) ? event.name + ": " : "") + event.text);
+            searched.failed = event.failure;
+        } else {
+            // Whatever happens in the search, its source is let go: its bytes
+            // go back to the budget first, then the walk may go on.
+            struct LetGo {
+                EventQueue& queue;
+                WalkItem& item;
+                size_t i;
+                bool windowed;
+                ~LetGo() {
+                    item = {};
+                    queue.searched(i, windowed);
+                }
+            } letGo{queue_, event.item, i, event.item.window != nullptr};
+            search(i, event.item, searched);
+        }
+        return searched;
+    }
+
+    void search(size_t i, const WalkItem& item, Searched& searched) {
+        const std::string prefix = named(item.name, item.inContainer) ? item.name + ": " : "";
+        const int64_t size = item.source->size();
+        // The workers no other search has: all of them for one file alone,
+        // one each for many files searched at once. A file judges one piece
+        // in a row per worker, so a file of a MiB or less takes one anyway.
+        const unsigned busy = ++busy_;
+        FindScope scope;
+        scope.workers = std::max(1u, workers_ - std::min(workers_, busy - 1));
+        if (item.window) scope.workers = std::min(scope.workers, kWindowWorkers);
+        // Bytes count as the search reaches them; bytes in memory are not read.
+        const OutputWatchedSource watched(*item.source, &counts_.bytes);
+        try {
+            findFonts(
+                watched,
+                [&](const FoundFont& found) {
+                    if (!kept(item, found)) return;
+                    ++counts_.fonts;
+                    lines_.write(i, false, arguments_.json ? jsonLine(item.name, found) : prefix + findLineText(found));
+                    if (arguments_.extractTo && found.what == FoundWhat::Font) extract(*item.source, item.name, found, i, searched);
+                },
+                scope);
+        } catch (const GlyphError& error) {
+            // A stream that failed under a window: the walk says why.
+            if (!(item.window && item.window->failure())) lines_.write(i, true, prefix + error.what());
+            searched.failed = true;
+        } catch (const std::bad_alloc&) {
+            lines_.write(i, true, prefix + kOutOfMemory);
+            searched.failed = true;
+        }
+        --busy_;
+        counts_.bytes += size - std::min(size, watched.reached());
+        ++counts_.files;
+    }
+
+    // Lines of a disk image's own bytes that lie in one of its files are the
+    // file's; lines past the end of a stream whose length was not known are
+    // none.
+    static bool kept(const WalkItem& item, const FoundFont& found) {
+        const int64_t from = found.offset, to = found.offset + lineBytes(found);
+        if (item.window)
+            if (const std::optional<int64_t> end = item.window->end(); end && to > *end) return false;
+        return std::none_of(item.claimed.begin(), item.claimed.end(),
+                            [&](const ImageExtent& e) { return e.at <= from && to <= e.at + e.length; });
+    }
+
+    void extract(const ByteSource& source, const std::string& name, const FoundFont& found, size_t i, Searched& searched) {
+        try {
+            const FontBlock block = readFontBlock(source, found.layout, found.offset);
+            BitmapFont font = bitmapFontOf(found.layout, decodeGlyphs(found.layout, block.bytes));
+            nameFontFromFile(font, name, found.offset, std::nullopt);
+            ExtractedFont extracted{extractedFontName(name, found), {}};
+            arguments_.format->write(font, [&](const uint8_t* data, size_t size) {
+                extracted.bytes.insert(extracted.bytes.end(), data, data + size);
+            });
+            searched.fonts.push_back(std::move(extracted));
+        } catch (const GlyphError& error) {
+            lines_.write(i, true, name + ": " + error.what());
+            searched.failed = true;
+        }
+    }
+
+    bool take(size_t i, Searched searched) {
+        if (searched.end) return false;
+        for (const ExtractedFont& font : searched.fonts) save(i, font, searched);
+        lines_.finish(i);
+        failed_ |= searched.failed;
+        return true;
+    }
+
+    // Saves under the font's name, or the first of NAME-2, NAME-3 ... that is free.
+    void save(size_t i, const ExtractedFont& font, Searched& searched) {
+        const std::string base = *arguments_.extractTo + "/" + font.name, extension(arguments_.format->extension);
+        try {
+            for (int n = 1;; ++n) {
+                const std::string path = base + (n > 1 ? "-" + std::to_string(n) : "") + extension;
+                std::error_code error;
+                if (std::filesystem::exists(std::filesystem::symlink_status(path, error))) continue;
+                if (saveNewFileAtomically(path, [&](const ByteSink& sink) { sink(font.bytes.data(), font.bytes.size()); }))
+                    return;
+            }
+        } catch (const GlyphError& error) {
+            lines_.write(i, true, error.what());
+            searched.failed = true;
+        }
+    }
+
+    const Arguments& arguments_;
+    OrderedLines lines_;
+    MemoryBudget budget_;
+    EventQueue queue_;
+    WalkOptions options_;
+    const unsigned workers_;
+    std::atomic<unsigned> busy_{0};
+    FindCounts counts_;
+    std::set<std::pair<dev_t, ino_t>> folders_;
+    bool failed_ = false;
+};
 
 }  // namespace
 
 int runFind(const Arguments& arguments, std::ostream& out, std::ostream& err) {
-    const bool named = arguments.files.size() > 1;
-    bool allRead = true;
-    try {
-        for (const std::string& path : arguments.files) allRead &= findInFile(path, named ? path + ": " : "", out, err);
-    } catch (const OutputFailed&) {
-        return kExitFailed;
-    }
-    return allRead ? kExitDone : kExitFailed;
+    return FindRun(arguments, out, err).run();
 }
 
 void printOffsetHint(const ByteSource& source, const Layout& layout, std::ostream& err) {
@@ -62,6 +410,7 @@ void printOffsetHint(const ByteSource& source, const Layout& layout, std::ostrea
         scope.shapeKinds = kind ? 1u << fontKindIndex(*kind) : 0;
         scope.glyphAfterGlyph = !kind;
         scope.signatures = false;
+        scope.workers = std::min(processorCount(), kWindowWorkers);
         findFonts(
             source,
             [&](const FoundFont& found) {

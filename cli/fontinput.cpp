@@ -15,7 +15,7 @@ FileSource openInput(const std::string& path) {
     return FileSource(path);
 }
 
-std::optional<FontBlock> namedFont(const Arguments& arguments, const FileSource& source, std::ostream& err) {
+std::optional<FontBlock> namedFont(const Arguments& arguments, const ByteSource& source, std::ostream& err) {
     const Layout& layout = *arguments.kind;
     const FontKind* tosKind = tosKindOf(layout);
     std::optional<int64_t> offset = arguments.offset;

@@ -20,6 +20,6 @@ FileSource openInput(const std::string& path);
 // The font the arguments name: at --offset, or where the kind's signature
 // first occurs. Without one, says so (and where find sees the kind) and
 // gives nothing; a font the file's end cuts short is read with a warning.
-std::optional<FontBlock> namedFont(const Arguments& arguments, const FileSource& source, std::ostream& err);
+std::optional<FontBlock> namedFont(const Arguments& arguments, const ByteSource& source, std::ostream& err);
 
 }  // namespace glyph::cli

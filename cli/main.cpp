@@ -1,5 +1,6 @@
 // glyphoscope-cli: the viewer's commands without a window, for batch work.
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <iostream>
@@ -37,6 +38,12 @@ int runCommand(const Arguments& arguments, std::ostream& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Buffers of a quarter MiB and more (pieces, members held whole, a
+    // stream's window) are mapped and given back when freed. glibc would
+    // otherwise raise that bound as large blocks are freed and keep what
+    // the threads freed in their arenas, and find's memory would grow with
+    // what it has searched rather than with what it holds.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     const ParsedArguments parsed = parseArguments(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.arguments) {
         printLine(std::cerr, "glyphoscope-cli: " + parsed.problem);

@@ -2,6 +2,8 @@
 // Ending quietly when nobody reads any more: `find ... | head -1` stops as
 // soon as head has gone, not when the last file is searched.
 
+#include <atomic>
+
 #include "io/bytesource.h"
 
 namespace glyph::cli {
@@ -19,7 +21,13 @@ bool outputReaderGone();
 // would not notice otherwise.
 class OutputWatchedSource : public ByteSource {
 public:
-    explicit OutputWatchedSource(const ByteSource& source) : source_(source) {}
+    // `done`, when given, grows with how far into the source reads have
+    // gone: the progress of a search, which reads a few bytes here and there
+    // besides.
+    explicit OutputWatchedSource(const ByteSource& source, std::atomic<int64_t>* done = nullptr)
+        : source_(source), done_(done) {}
+    // How far reads have gone.
+    int64_t reached() const { return reached_; }
     int64_t size() const override { return source_.size(); }
     bool readAt(int64_t offset, std::span<uint8_t> out) const override;
     const uint8_t* inMemory() const override { return source_.inMemory(); }
@@ -27,7 +35,8 @@ public:
 
 private:
     const ByteSource& source_;
-    mutable int64_t sinceLook_ = 0;
+    std::atomic<int64_t>* done_;
+    mutable std::atomic<int64_t> sinceLook_{0}, reached_{0};
 };
 
 }  // namespace glyph::cli

@@ -6,15 +6,6 @@ namespace glyph {
 
 namespace {
 
-const char* methodName(FindMethod method) {
-    switch (method) {
-        case FindMethod::Signature: return "signature";
-        case FindMethod::Header: return "header";
-        case FindMethod::Shape: return "shape";
-    }
-    return "";
-}
-
 std::string quotedName(const std::string& name) {
     std::string text = "\"";
     for (char c : name) {
@@ -28,11 +19,20 @@ std::string quotedName(const std::string& name) {
 
 }  // namespace
 
+const char* findMethodName(FindMethod method) {
+    switch (method) {
+        case FindMethod::Signature: return "signature";
+        case FindMethod::Header: return "header";
+        case FindMethod::Shape: return "shape";
+    }
+    return "";
+}
+
 std::string findLineText(const FoundFont& found) {
     const bool gem = found.what == FoundWhat::GemHeader;
     const bool psf = found.what == FoundWhat::PsfHeader;
     std::string line = gem ? std::string("gem") : psf ? "psf" + std::to_string(found.psf->version) : kindName(found.layout);
-    line += ' ' + longOffsetHex(found.offset) + ' ' + methodName(found.method);
+    line += ' ' + longOffsetHex(found.offset) + ' ' + findMethodName(found.method);
     if (psf) {
         const PsfHeader& h = *found.psf;
         line += ' ' + std::to_string(h.glyphCount) + ' ' + std::to_string(h.width) + 'x' + std::to_string(h.height) +

@@ -15,4 +15,7 @@ namespace glyph {
 // written \xHH.
 std::string findLineText(const FoundFont& found);
 
+// "signature", "header" or "shape".
+const char* findMethodName(FindMethod method);
+
 }  // namespace glyph

@@ -137,6 +137,11 @@ private:
 
 }  // namespace
 
+int64_t findReadSpread(unsigned workers) {
+    // makeInOrder makes up to two rows per worker before the oldest is taken.
+    return (2 * int64_t{std::max(1u, workers)} + 1) * kPiecesInARow * kPiece + kPieceMargin;
+}
+
 void findFonts(const ByteSource& source, const FoundFontSink& sink, const FindScope& scope) {
     Search(source, sink, scope).run();
 }

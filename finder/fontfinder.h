@@ -37,4 +37,10 @@ struct FindScope {
 // lines sent before that stand.
 void findFonts(const ByteSource& source, const FoundFontSink& sink, const FindScope& scope = {});
 
+// How far apart the places a search on `workers` threads reads at once may
+// lie, the pieces judged at the same time and the bytes each reads around
+// itself: a source that keeps only a window of its bytes keeps this much
+// behind the furthest piece read (containers/windowsource.h).
+int64_t findReadSpread(unsigned workers);
+
 }  // namespace glyph

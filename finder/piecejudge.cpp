@@ -22,6 +22,7 @@ namespace {
 constexpr int64_t kLargestFont = 32 * 512;
 constexpr int64_t kBefore = kLargestFont;
 constexpr int64_t kAfter = 2 * kLargestFont + 1024;
+static_assert(kBefore + kAfter <= kPieceMargin);
 
 // The file as a search reads it: from the piece in hand where the bytes
 // are in it (a header's tables mostly are), else through a few pages kept

@@ -20,6 +20,8 @@ namespace glyph {
 // Pieces small enough to stay in the processor's cache between the read and
 // the look.
 inline constexpr int64_t kPiece = int64_t{1} << 18;
+// More than a piece's judge reads before and after the piece.
+inline constexpr int64_t kPieceMargin = int64_t{64} << 10;
 
 // A reading by the look, before its rivals are known.
 struct Survivor {

@@ -126,6 +126,27 @@ public:
         if (::fsync(file_.get()) != 0) throwWriteError(errno);
     }
 
+    // Puts the complete file at the target's name, where nothing may be:
+    // false when something is. Signals are held.
+    bool placeNew() {
+        const int folder = target_.folder.get();
+        if (name_.empty()) {
+            if (::linkat(AT_FDCWD, procPathOf(file_.get()).c_str(), folder, target_.name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+                renamed_ = true;
+                return true;
+            }
+            if (errno == EEXIST) return false;
+            throwCannotCreate(target_.shownPath, errno);
+        }
+        if (::renameat2(folder, name_.c_str(), folder, target_.name.c_str(), RENAME_NOREPLACE) == 0) {
+            renamed_ = true;
+            guard_.setTemporaryFile(-1, nullptr);
+            return true;
+        }
+        if (errno == EEXIST) return false;
+        throwCannotCreate(target_.shownPath, errno);
+    }
+
     // Puts the complete file in place of the target; signals are held.
     void replaceTarget() {
         const int folder = target_.folder.get();
@@ -281,6 +302,23 @@ void saveInPlace(const SaveTarget& target, const std::function<void(const ByteSi
 }
 
 }  // namespace
+
+bool saveNewFileAtomically(const std::string& path, const std::function<void(const ByteSink&)>& produce) {
+    static std::mutex saving;
+    const std::lock_guard<std::mutex> oneAtATime(saving);
+    SaveSignalGuard guard;
+    const SaveTarget target = resolveSaveTarget(path, std::nullopt);
+    struct stat info;
+    if (target.existing || ::fstatat(target.folder.get(), target.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) return false;
+    TempFile temp(target, guard);
+    if (const int code = temp.open(0666)) throwCannotCreate(path, code);
+    produceInto(temp.fd(), produce);
+    temp.sync();
+    guard.holdSignals();
+    const bool placed = temp.placeNew();
+    guard.releaseSignals();
+    return placed;
+}
 
 void saveFileAtomically(const std::string& path, const std::function<void(const ByteSink&)>& produce,
                         std::optional<FileIdentity> neverWritten) {

@@ -33,4 +33,9 @@ namespace glyph {
 void saveFileAtomically(const std::string& path, const std::function<void(const ByteSink&)>& produce,
                         std::optional<FileIdentity> neverWritten = std::nullopt);
 
+// Saves a new file at `path`, the same way, but never in place of anything:
+// false, with nothing left behind, when a file, folder or link is at the
+// name already or arrives there before the new file is put in place.
+bool saveNewFileAtomically(const std::string& path, const std::function<void(const ByteSink&)>& produce);
+
 }  // namespace glyph

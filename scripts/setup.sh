@@ -9,6 +9,7 @@ packages="g++ cmake make pkg-config zlib1g-dev libharfbuzz-dev libwoff-dev qt6-b
 libxcb1-dev googletest libgtest-dev \
 libbenchmark-dev pngcheck kbd xfonts-utils fontconfig desktop-file-utils groff-base dpkg-dev file \
 clang libclang-rt-14-dev time console-setup-linux console-data \
+libarchive-dev libarchive-tools p7zip-full zip unzip xz-utils bzip2 zstd mtools hatari python3 \
 libfreetype-dev opentype-sanitizer python3-fonttools libpng-dev pcf2bdf xfonts-base python3-pil"
 
 missing=""

@@ -108,14 +108,14 @@ TEST(Packaging, ManualPageHasEveryCommandAndOption) {
     const std::string help = cli::helpText();
     const std::regex option("--[a-z]+"), command("glyphoscope-cli ([a-z]+) FILE");
     // Each has a paragraph of its own: ".TP", then the name in bold, with
-    // its value (".BI --kind KIND"), after its short form (".BR -h , --help")
-    // or alone, a switch (".B --fit").
+    // its value (".BI --kind KIND"), alone, a switch (".B --json"), or after
+    // its short form (".BR -h , --help").
     std::set<std::string> options;
     for (auto it = std::sregex_iterator(help.begin(), help.end(), option); it != std::sregex_iterator(); ++it)
         options.insert(it->str().substr(2));
     for (const std::string& name : options) {
-        const std::regex paragraph("\\.TP\n(\\.BI \\\\-\\\\-" + name + " |\\.BR \\\\-[a-zA-Z] \", \" \\\\-\\\\-" +
-                                   name + "\n|\\.B \\\\-\\\\-" + name + "\n)");
+        const std::regex paragraph("\\.TP\n(\\.BI \\\\-\\\\-" + name + " |\\.B \\\\-\\\\-" + name +
+                                   "\n|\\.BR \\\\-[a-zA-Z] \", \" \\\\-\\\\-" + name + "\n)");
         EXPECT_TRUE(std::regex_search(page, paragraph)) << name;
     }
     for (auto it = std::sregex_iterator(help.begin(), help.end(), command); it != std::sregex_iterator(); ++it)

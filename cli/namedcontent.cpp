@@ -1,0 +1,65 @@
+#include "cli/namedcontent.h"
+
+#include <sys/stat.h>
+
+#include <exception>
+
+#include "base/errors.h"
+#include "containers/contentwalk.h"
+#include "finder/fontfinder.h"
+
+namespace glyph::cli {
+
+namespace {
+
+class ContentVisitor : public WalkVisitor {
+public:
+    ContentVisitor(const std::function<void(const ByteSource&, std::optional<FileIdentity>)>& use,
+                   std::optional<FileIdentity> file)
+        : use_(use), file_(file) {}
+    void item(WalkItem item) override {
+        found_ = true;
+        // What the command throws is its own failure, not the walk's.
+        try {
+            use_(*item.source, file_);
+        } catch (...) {
+            failure_ = std::current_exception();
+        }
+    }
+    void message(const std::string& name, const std::string& text, bool failure) override {
+        if (failure && !problem_) problem_ = name + ": " + text;
+    }
+    int64_t windowSpread() const override { return findReadSpread(kWindowWorkers); }
+    bool finished() const override { return found_; }
+    bool found() const { return found_; }
+    const std::optional<std::string>& problem() const { return problem_; }
+    std::exception_ptr failure() const { return failure_; }
+
+private:
+    const std::function<void(const ByteSource&, std::optional<FileIdentity>)>& use_;
+    std::optional<FileIdentity> file_;
+    bool found_ = false;
+    std::optional<std::string> problem_;
+    std::exception_ptr failure_;
+};
+
+}  // namespace
+
+void withNamedContent(const std::string& name,
+                      const std::function<void(const ByteSource& content, std::optional<FileIdentity> file)>& use) {
+    const std::string root = walkRootOf(name);
+    std::optional<FileIdentity> file;
+    struct stat info;
+    if (root != "-" && ::stat(root.c_str(), &info) == 0) file = FileIdentity::of(info);
+    ContentVisitor visitor(use, file);
+    WalkOptions options;
+    options.target = name;
+    MemoryBudget budget(options.limits.holdBytes * 2);
+    walkFile(root, options, budget, visitor);
+    if (visitor.failure()) std::rethrow_exception(visitor.failure());
+    if (visitor.found()) return;
+    if (visitor.problem()) throw GlyphError(*visitor.problem());
+    throw GlyphError(kFileNotFound);
+}
+
+}  // namespace glyph::cli

@@ -1,0 +1,322 @@
+#include "containers/contentwalk.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "base/errors.h"
+#include "containers/archivereader.h"
+#include "containers/contentkind.h"
+#include "containers/extentsource.h"
+#include "containers/msa.h"
+#include "io/filesource.h"
+#include "io/readopen.h"
+
+namespace glyph {
+
+namespace {
+
+constexpr int64_t kLargestMsa = 2 * 256 * (2 + 64 * kMsaSectorBytes) + kMsaHeaderBytes;
+
+class Walker {
+public:
+    Walker(const WalkOptions& options, MemoryBudget& budget, WalkVisitor& visitor)
+        : options_(options), limits_(options.limits), budget_(budget), visitor_(visitor) {}
+
+    void walkFile(const std::string& path) {
+        left_.assign(size_t(limits_.depth) + 2, limits_.expandBytes);
+        if (path == "-") {
+            struct stat info;
+            if (::fstat(STDIN_FILENO, &info) == 0 && S_ISREG(info.st_mode)) {
+                walkSource(path, std::make_shared<FileSource>("/dev/stdin"), 0, false);
+            } else {
+                FdStream input(STDIN_FILENO);
+                walkStream(path, input, 0, false);
+            }
+            return;
+        }
+        if (!fileExists(path)) throw GlyphError(kFileNotFound);
+        walkContent(path, std::make_shared<FileSource>(path));
+    }
+
+    void walkContent(const std::string& name, std::shared_ptr<const ByteSource> content) {
+        left_.assign(size_t(limits_.depth) + 2, limits_.expandBytes);
+        walkSource(name, std::move(content), 0, false);
+    }
+
+private:
+    bool onTheWay(const std::string& name) const {
+        const std::optional<std::string>& target = options_.target;
+        return !target || *target == name || (target->starts_with(name) && target->compare(name.size(), 2, "!/") == 0);
+    }
+    bool isTarget(const std::string& name) const { return options_.target && *options_.target == name; }
+
+    void emit(WalkItem item) {
+        if (!options_.target || isTarget(item.name)) visitor_.item(std::move(item));
+    }
+
+    // Content that can be read at any place.
+    void walkSource(const std::string& name, std::shared_ptr<const ByteSource> source, int depth, bool inContainer) {
+        if (!onTheWay(name)) return;
+        std::vector<uint8_t> first(size_t(std::min<int64_t>(source->size(), kContentKindBytes)));
+        if (!source->readAt(0, first)) throw GlyphError(kStreamReadError);
+        const ContentKind kind = contentKindOf(first, source->size());
+        const bool asBytes = kind == ContentKind::Plain ||
+                             (isTarget(name) && (kind == ContentKind::Archive || kind == ContentKind::Fat12));
+        if (asBytes || tooDeep(name, depth)) {
+            emit({name, std::move(source), inContainer, {}, nullptr});
+            return;
+        }
+        // Containers in memory stay there while what they hold is walked.
+        const int64_t held = source->inMemory() && kind != ContentKind::Msa ? source->size() : 0;
+        if (held > 0 && !canHold(name, held)) {
+            emit({name, std::move(source), inContainer, {}, nullptr});
+            return;
+        }
+        const ChainHold hold(chainHeld_, held);
+        switch (kind) {
+            case ContentKind::Compressed: {
+                ArchiveReader reader(*source, ArchiveUse::content(*compressionOf(first)));
+                walkCompressed(name, reader, depth, inContainer);
+                return;
+            }
+            case ContentKind::Msa: walkMsa(name, std::move(source), depth, inContainer); return;
+            case ContentKind::Fat12: walkDisk(name, std::move(source), depth); return;
+            case ContentKind::Archive: {
+                ArchiveReader reader(*source, ArchiveUse::members());
+                walkArchive(name, reader, depth);
+                return;
+            }
+            case ContentKind::Plain: return;
+        }
+    }
+
+    // Whether `bytes` more may stay in memory while what they hold is
+    // walked; a note when not.
+    bool canHold(const std::string& name, int64_t bytes) {
+        if (chainHeld_ + bytes <= limits_.chainBytes) return true;
+        visitor_.message(name, kTooDeepInMemory, false);
+        return false;
+    }
+
+    // Counts bytes held by the containers being walked, while it lives.
+    struct ChainHold {
+        ChainHold(int64_t& chain, int64_t bytes) : chain_(chain), bytes_(bytes) { chain_ += bytes; }
+        ~ChainHold() { chain_ -= bytes_; }
+        ChainHold(const ChainHold&) = delete;
+        ChainHold& operator=(const ChainHold&) = delete;
+        int64_t& chain_;
+        int64_t bytes_;
+    };
+
+    bool tooDeep(const std::string& name, int depth) {
+        if (depth < limits_.depth) return false;
+        // Said once, though asked again when the content is held after all.
+        if (name != deepNoted_) visitor_.message(name, nestedTooDeepText(limits_.depth), false);
+        deepNoted_ = name;
+        return true;
+    }
+
+    void walkCompressed(const std::string& name, ArchiveReader& reader, int depth, bool inContainer) {
+        if (!reader.next()) return;
+        LimitedStream content(reader.data(), left(depth + 1));
+        walkStream(name, content, depth + 1, inContainer);
+        if (content.cut()) visitor_.message(name, expansionLimitText(limits_.expandBytes), false);
+    }
+
+    void walkMsa(const std::string& name, std::shared_ptr<const ByteSource> source, int depth, bool inContainer) {
+        if (source->size() > kLargestMsa) throw GlyphError(kMsaTooLarge);
+        std::vector<uint8_t> copy;
+        std::span<const uint8_t> msa(source->inMemory(), size_t(source->size()));
+        if (!source->inMemory()) {
+            copy.resize(size_t(source->size()));
+            if (!source->readAt(0, copy)) throw GlyphError(kStreamReadError);
+            msa = copy;
+        }
+        const std::optional<MsaGeometry> geometry = msaGeometryOf(msa);
+        if (!canHold(name, geometry->diskBytes())) {
+            emit({name, std::move(source), inContainer, {}, nullptr});
+            return;
+        }
+        MemoryBudget::Reservation reservation = budget_.reserve(geometry->diskBytes());
+        ByteBuffer disk;
+        try {
+            disk = decodeMsa(msa);
+        } catch (const GlyphError& error) {
+            visitor_.message(name, error.what(), true);
+            return;
+        }
+        // The image's own bytes are done with.
+        std::vector<uint8_t>().swap(copy);
+        source.reset();
+        left(depth + 1) -= int64_t(disk.size());
+        const size_t length = disk.size();
+        const ChainHold hold(chainHeld_, int64_t(length));
+        walkDisk(name, std::make_shared<HeldSource>(std::move(disk), length, std::move(reservation)), depth + 1, inContainer);
+    }
+
+    // A disk: its FAT12 files, and its own bytes but for what they hold; or
+    // plain bytes when it has no FAT12 file system.
+    void walkDisk(const std::string& name, std::shared_ptr<const ByteSource> disk, int depth, bool inContainer = false) {
+        std::vector<uint8_t> boot(size_t(std::min<int64_t>(disk->size(), 512)));
+        if (!disk->readAt(0, boot)) throw GlyphError(kStreamReadError);
+        const std::optional<FatLayout> layout = fatLayoutOf(boot, disk->size());
+        if (!layout || isTarget(name) || tooDeep(name, depth)) {
+            emit({name, std::move(disk), inContainer || layout, {}, nullptr});
+            return;
+        }
+        const FatListing listing = listFat12(*disk, *layout);
+        WalkItem own{name, disk, true, {}, nullptr};
+        for (const FatFile& file : listing.files) own.claimed.insert(own.claimed.end(), file.extents.begin(), file.extents.end());
+        std::sort(own.claimed.begin(), own.claimed.end(), [](const ImageExtent& a, const ImageExtent& b) { return a.at < b.at; });
+        emit(std::move(own));
+        for (const FatProblem& problem : listing.problems)
+            if (onTheWay(name + "!/" + problem.path)) visitor_.message(name + "!/" + problem.path, problem.text, true);
+        for (const FatFile& file : listing.files) {
+            if (visitor_.finished()) return;
+            const std::string fileName = name + "!/" + file.path;
+            if (file.size == 0 || !onTheWay(fileName)) continue;
+            guarded(fileName, [&] { walkSource(fileName, std::make_shared<ExtentSource>(disk, file.extents), depth + 1, true); });
+        }
+    }
+
+    void walkArchive(const std::string& name, ArchiveReader& reader, int depth) {
+        bool memberFailed = false;
+        for (;;) {
+            std::optional<ArchiveMember> member;
+            try {
+                member = reader.next();
+            } catch (const GlyphError& error) {
+                // After a member that failed the archive cannot go on: that member said why.
+                if (!memberFailed) visitor_.message(name, error.what(), true);
+                return;
+            }
+            if (!member || visitor_.finished()) return;
+            memberFailed = false;
+            if (!member->regular) continue;
+            const std::string memberName = name + "!/" + member->path;
+            if (!onTheWay(memberName)) continue;
+            if (member->encrypted) {
+                visitor_.message(memberName, kEncryptedMember, true);
+                continue;
+            }
+            if (left(depth) <= 0) {
+                visitor_.message(name, expansionLimitText(limits_.expandBytes), false);
+                return;
+            }
+            LimitedStream content(reader.data(), left(depth));
+            memberFailed = !guarded(memberName, [&] { walkStream(memberName, content, depth + 1, true); });
+            if (!memberFailed && content.cut()) visitor_.message(memberName, expansionLimitText(limits_.expandBytes), false);
+        }
+    }
+
+    // Content read once, forward. Compressed content, and archives too large
+    // to hold with the containers already held, are opened as they stream;
+    // other content up to holdBytes is held whole; the rest is searched
+    // through a window.
+    void walkStream(const std::string& name, InputStream& stream, int depth, bool inContainer) {
+        if (!onTheWay(name)) return;
+        const std::optional<int64_t> known = stream.length();
+        if (known && *known <= 0) return;
+        const int64_t most = std::min(known.value_or(limits_.holdBytes + 1), limits_.holdBytes + 1);
+        MemoryBudget::Reservation reservation = budget_.reserve(std::min<int64_t>(most, int64_t(kStreamChunk)));
+        StreamChunks first;
+        int64_t got = readChunks(stream, std::min<int64_t>(most, int64_t(kStreamChunk)), first);
+        if (got == 0) return;
+        const std::span<const uint8_t> start(first.front().data(), std::min(first.front().size(), kContentKindBytes));
+        const ContentKind kind = contentKindOf(start, known);
+        const bool opens = !isTarget(name) && (kind == ContentKind::Compressed || kind == ContentKind::Archive);
+        const auto streamed = [&] {
+            if (!opens || tooDeep(name, depth)) return false;
+            ReplayStream replay(first, stream);
+            if (kind == ContentKind::Compressed) {
+                ArchiveReader reader(replay, ArchiveUse::content(*compressionOf(start)));
+                walkCompressed(name, reader, depth, inContainer);
+            } else {
+                ArchiveReader reader(replay, ArchiveUse::members());
+                walkArchive(name, reader, depth);
+            }
+            return true;
+        };
+        // A compressed file is undone as it streams; so is an archive that
+        // is not held.
+        const bool archiveHeld = known && *known <= limits_.holdBytes && chainHeld_ + *known <= limits_.chainBytes;
+        if (kind == ContentKind::Compressed || (kind == ContentKind::Archive && !archiveHeld)) {
+            if (streamed()) return;
+        }
+        // The rest, up to what is held whole.
+        MemoryBudget::Reservation more = budget_.reserve(most - std::min<int64_t>(most, int64_t(kStreamChunk)));
+        got += readChunks(stream, most - got, first);
+        if (got <= limits_.holdBytes) {
+            ByteBuffer bytes = ByteBuffer::allocate(size_t(got));
+            size_t at = 0;
+            for (std::vector<uint8_t>& chunk : first) {
+                std::copy(chunk.begin(), chunk.end(), bytes.data() + at);
+                at += chunk.size();
+                std::vector<uint8_t>().swap(chunk);
+            }
+            more.shrinkTo(got - std::min<int64_t>(got, int64_t(kStreamChunk)));
+            reservation.shrinkTo(std::min<int64_t>(got, int64_t(kStreamChunk)));
+            walkSource(name, std::make_shared<HeldSource>(std::move(bytes), size_t(got), std::move(reservation), std::move(more)),
+                       depth, inContainer);
+            return;
+        }
+        if (kind == ContentKind::Archive && streamed()) return;
+        // Too large to hold: searched through a window, as far as the
+        // stream's limit lets it be read (its reader counted what it gave).
+        const int64_t reach = got + left(depth);
+        const std::optional<int64_t> length = known ? std::optional(std::min(*known, reach)) : std::nullopt;
+        const WindowSource window(std::move(first), stream, limits_.windowBytes, visitor_.windowSpread(), length, reach);
+        emit({name, std::shared_ptr<const ByteSource>(&window, [](const ByteSource*) {}), inContainer, {}, &window});
+        if (std::exception_ptr failure = window.failure()) std::rethrow_exception(failure);
+    }
+
+    // Runs `walk` for `name`; what fails in it is a message. False then.
+    template <typename Walk>
+    bool guarded(const std::string& name, Walk walk) {
+        try {
+            walk();
+            return true;
+        } catch (const GlyphError& error) {
+            visitor_.message(name, error.what(), true);
+        } catch (const std::bad_alloc&) {
+            visitor_.message(name, kOutOfMemory, true);
+        }
+        return false;
+    }
+
+    const WalkOptions& options_;
+    const WalkLimits& limits_;
+    MemoryBudget& budget_;
+    WalkVisitor& visitor_;
+    // The bytes still to expand at `depth` of the file given. Streams hold
+    // on to their count: the counts never move.
+    int64_t& left(int depth) { return left_[std::min(size_t(depth), left_.size() - 1)]; }
+
+    std::vector<int64_t> left_;  // one per depth, made when a file's walk starts
+    int64_t chainHeld_ = 0;      // bytes of the containers being walked held in memory
+    std::string deepNoted_;      // the content last noted as nested too deep
+};
+
+}  // namespace
+
+void walkFile(const std::string& path, const WalkOptions& options, MemoryBudget& budget, WalkVisitor& visitor) {
+    Walker(options, budget, visitor).walkFile(path);
+}
+
+void walkContent(const std::string& name, std::shared_ptr<const ByteSource> content, const WalkOptions& options,
+                 MemoryBudget& budget, WalkVisitor& visitor) {
+    Walker(options, budget, visitor).walkContent(name, std::move(content));
+}
+
+std::string walkRootOf(const std::string& name) {
+    if (name == "-" || fileExists(name)) return name;
+    for (size_t at = name.rfind("!/"); at != std::string::npos && at > 0; at = name.rfind("!/", at - 1)) {
+        const std::string root = name.substr(0, at);
+        if (root == "-" || fileExists(root)) return root;
+    }
+    return name;
+}
+
+}  // namespace glyph

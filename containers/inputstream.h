@@ -1,0 +1,78 @@
+#pragma once
+// Bytes that come one after the other and only once: an archive's member, a
+// compressed file's content, a pipe on standard input.
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace glyph {
+
+class InputStream {
+public:
+    virtual ~InputStream() = default;
+    // Up to `into.size()` of the next bytes; 0 only at the end. Throws
+    // GlyphError when the bytes cannot be had (a damaged archive, a failing read).
+    virtual size_t read(std::span<uint8_t> into) = 0;
+    // How many bytes the stream holds, when that is known beforehand.
+    virtual std::optional<int64_t> length() const { return std::nullopt; }
+};
+
+// Reads until `into` is full or the stream ends; how many bytes came.
+size_t readFully(InputStream& stream, std::span<uint8_t> into);
+
+// Reads and drops what is left of the stream, up to `most` bytes; how many.
+int64_t skipStream(InputStream& stream, int64_t most);
+
+// The first bytes of a stream, read in pieces of up to a MiB.
+using StreamChunks = std::deque<std::vector<uint8_t>>;
+inline constexpr size_t kStreamChunk = size_t{1} << 20;
+
+// Reads up to `most` bytes of `stream` into `chunks`; how many came.
+int64_t readChunks(InputStream& stream, int64_t most, StreamChunks& chunks);
+
+// A file descriptor read forward: standard input when it is a pipe.
+class FdStream : public InputStream {
+public:
+    explicit FdStream(int fd) : fd_(fd) {}
+    size_t read(std::span<uint8_t> into) override;
+
+private:
+    int fd_;
+};
+
+// Bytes already taken from a stream, then the rest of it.
+class ReplayStream : public InputStream {
+public:
+    ReplayStream(const StreamChunks& first, InputStream& rest) : first_(first), rest_(rest) {}
+    size_t read(std::span<uint8_t> into) override;
+    std::optional<int64_t> length() const override { return rest_.length(); }
+
+private:
+    const StreamChunks& first_;
+    size_t chunk_ = 0, at_ = 0;
+    InputStream& rest_;
+};
+
+// A stream cut after `most` bytes: `cut()` tells whether bytes were left
+// over. Every byte read counts against `budget` too, shared by the streams
+// of one file given.
+class LimitedStream : public InputStream {
+public:
+    LimitedStream(InputStream& stream, int64_t& budget) : stream_(stream), budget_(budget) {}
+    size_t read(std::span<uint8_t> into) override;
+    std::optional<int64_t> length() const override { return stream_.length(); }
+    bool cut() const { return cut_; }
+    int64_t done() const { return done_; }
+
+private:
+    InputStream& stream_;
+    int64_t& budget_;
+    int64_t done_ = 0;
+    bool cut_ = false;
+};
+
+}  // namespace glyph
