@@ -301,9 +301,11 @@ TEST_F(Containers, FoldersStandardInputAndWorkersGiveTheSameLines) {
 TEST_F(Containers, AProgressLineOnATerminalOnly) {
     REQUIRE_TOOLS("script");
     // Standard input that takes a second and a half to end keeps find
-    // running past the second after which the line shows.
-    const ProcessResult terminal = shell("mkfifo slow && { cat rom.img; sleep 1.5; } >slow & "
-                                         "script -qec '\"$CLI\" find - <slow' /dev/null; wait");
+    // running past the second after which the line shows; find's output
+    // goes to the terminal script makes. Bounded in time, whatever script
+    // does.
+    const ProcessResult terminal =
+        shell("timeout 60 script -qec '{ cat rom.img; sleep 1.5; } | \"$CLI\" find -' /dev/null");
     EXPECT_EQ(terminal.status, 0) << terminal.err;
     const std::string& seen = terminal.out;
     const size_t progress = seen.find("\r\033[Kfind: 0 files, 0.0 MiB, 0 fonts");
