@@ -18,6 +18,7 @@
 #include <bit>
 #include <utility>
 
+#include "finder/gemform.h"
 #include "finder/gemheader.h"
 #include "finder/glyphspace.h"
 #include "finder/tosbytes.h"
@@ -133,9 +134,11 @@ GLYPH_AVX2 Lanes gemCharsSmall(const uint8_t* b) {
 GLYPH_AVX2 Lanes someField(const uint8_t* b, size_t at) {
     return butNot(bytesOf(0xFF), isZero(either(load(b + at), load(b + at + 1))));
 }
-// Unsigned x < y.
-GLYPH_AVX2 Lanes below(Lanes x, Lanes y) {
-    return butNot(_mm256_cmpeq_epi8(_mm256_max_epu8(x, y), y), _mm256_cmpeq_epi8(x, y));
+// Lanes where the last character is kFewestGemGlyphs - 1 or more past the
+// first (and where first + 15 passes 255, which the scalar look rejects).
+GLYPH_AVX2 Lanes fewestCharacters(Lanes first, Lanes last) {
+    const Lanes least = _mm256_adds_epu8(first, bytesOf(kFewestGemGlyphs - 1));
+    return _mm256_cmpeq_epi8(_mm256_max_epu8(last, least), last);
 }
 GLYPH_AVX2 Lanes control(Lanes c) { return either(atMost(c, 0x1F), equals(c, 0x7F)); }
 
@@ -145,9 +148,9 @@ GLYPH_AVX2 Lanes gemLanes(const uint8_t* b) {
                                both(someField(b, kGemFormWidthAt), someField(b, kGemMaxCharWidthAt)));
     const size_t first = kGemFirstCharAt, last = kGemLastCharAt, height = kGemFormHeightAt, points = kGemPointSizeAt;
     const Lanes intel = both(both(isZero(either(load(b + first + 1), load(b + last + 1))), atMost(load(b + height + 1), 2)),
-                             both(below(load(b + first), load(b + last)), atMost(load(b + points + 1), 3)));
+                             both(fewestCharacters(load(b + first), load(b + last)), atMost(load(b + points + 1), 3)));
     const Lanes motorola = both(both(isZero(either(load(b + first), load(b + last))), atMost(load(b + height), 2)),
-                                both(below(load(b + first + 1), load(b + last + 1)), atMost(load(b + points), 3)));
+                                both(fewestCharacters(load(b + first + 1), load(b + last + 1)), atMost(load(b + points), 3)));
     // nameStartsWithControl's test.
     const Lanes name = load(b + kGemFaceNameAt), next = load(b + kGemFaceNameAt + 1);
     const Lanes badName = butNot(either(control(name), butNot(control(next), isZero(next))), isZero(name));

@@ -13,6 +13,11 @@ namespace {
 constexpr size_t kFaceNameBytes = 32;
 constexpr uint16_t kMaxFormHeight = 512;
 constexpr uint16_t kMaxPointSize = 999;
+// Writers round the form's lines up to whole words, some a little more.
+constexpr uint32_t kSpareFormBytes = 16;
+
+// The widest form, in bytes, whose characters end `bits` bits into its lines.
+constexpr uint32_t widestFormFor(uint32_t bits) { return (bits + 15) / 16 * 2 + kSpareFormBytes; }
 
 class FieldReader {
 public:
@@ -71,10 +76,7 @@ std::optional<std::vector<uint16_t>> offsetTableAt(const ByteSource& source, int
         if (table[i] > formBits) return std::nullopt;
         if (i > 0 && (table[i] < table[i - 1] || table[i] - table[i - 1] > widest)) return std::nullopt;
     }
-    // Writers round the form's lines up to whole words, some a little more.
-    constexpr uint32_t kSpareBytes = 16;
-    const uint32_t needed = (uint32_t{table.back()} + 15) / 16 * 2;
-    if (table.front() != 0 || table.back() == 0 || fields.formWidth > needed + kSpareBytes) return std::nullopt;
+    if (table.front() != 0 || table.back() == 0 || fields.formWidth > widestFormFor(table.back())) return std::nullopt;
     return table;
 }
 
@@ -91,13 +93,11 @@ const FontKind* kindOfForm(const GemHeaderFields& fields, const std::vector<uint
 }
 
 // A header whose form lies past the file's end (a file cut short) has only
-// itself to show: a font's range of characters and the guide lines in the
-// order fonts usually give them, distances from the baseline up to the top
+// itself to show: the guide lines in the order fonts usually give them, distances from the baseline up to the top
 // line, the capitals' and the small letters' tops, and down to the
 // descenders and the bottom line.
 bool standsWithoutForm(const GemHeaderFields& f) {
-    return f.lastChar - f.firstChar + 1 >= kFewestGemGlyphs && f.half <= f.ascent && f.ascent <= f.top &&
-           f.descent <= f.bottom && f.top + f.bottom <= f.formHeight;
+    return f.half <= f.ascent && f.ascent <= f.top && f.descent <= f.bottom && f.top + f.bottom <= f.formHeight;
 }
 
 std::optional<GemFontHeader> resolve(const ByteSource& source, int64_t at, ByteOrder order,
@@ -156,6 +156,12 @@ std::optional<GemHeaderFields> readGemHeaderFields(std::span<const uint8_t, kGem
     if (f.formHeight == 0 || f.formHeight > kMaxFormHeight || f.formWidth == 0) return std::nullopt;
     if (f.pointSize == 0 || f.pointSize > kMaxPointSize) return std::nullopt;
     if (f.maxCharWidth == 0 || f.maxCharWidth > uint32_t{f.formWidth} * 8) return std::nullopt;
+    // No character is wider than the widest the header declares, so the
+    // characters side by side bound the form's width: most headers that
+    // chance makes in code fail here, before any table is read.
+    const uint32_t widest = std::max(f.maxCharWidth, f.maxCellWidth);
+    const uint32_t charactersBits = std::min<uint32_t>(uint32_t(f.lastChar - f.firstChar + 1) * widest, 0xFFFF);
+    if (f.formWidth > widestFormFor(charactersBits)) return std::nullopt;
     // The distances from the baseline (top, ascent, half, descent, bottom)
     // are not looked at: GDOS draws without them, and converters write them
     // in any order.
@@ -170,7 +176,9 @@ std::optional<GemFontHeader> findGemHeaderAt(const ByteSource& source, int64_t a
                                              const PointerBases& bases) {
     for (ByteOrder order : {ByteOrder::Intel, ByteOrder::Motorola}) {
         std::optional<GemHeaderFields> fields = readGemHeaderFields(header, order);
-        if (!fields) continue;
+        // Fewer characters show too little to be told from data, with their
+        // form or without it.
+        if (!fields || fields->lastChar - fields->firstChar + 1 < kFewestGemGlyphs) continue;
         if (std::optional<GemFontHeader> found = resolve(source, at, order, *fields, bases)) return found;
     }
     return std::nullopt;
@@ -187,8 +195,9 @@ bool mayBeGemHeader(const uint8_t* h) {
     auto some = [&](size_t at) { return (h[at] | h[at + 1]) != 0; };
     const bool present = some(kGemFormHeightAt) && some(kGemPointSizeAt) && some(kGemFormWidthAt) && some(kGemMaxCharWidthAt);
     const size_t first = kGemFirstCharAt, last = kGemLastCharAt, height = kGemFormHeightAt, points = kGemPointSizeAt;
-    const bool intel = h[first + 1] == 0 && h[last + 1] == 0 && h[height + 1] < 3 && h[first] < h[last] && h[points + 1] < 4;
-    const bool motorola = h[first] == 0 && h[last] == 0 && h[height] < 3 && h[first + 1] < h[last + 1] && h[points] < 4;
+    constexpr int span = kFewestGemGlyphs - 1;
+    const bool intel = h[first + 1] == 0 && h[last + 1] == 0 && h[height + 1] < 3 && h[first] + span <= h[last] && h[points + 1] < 4;
+    const bool motorola = h[first] == 0 && h[last] == 0 && h[height] < 3 && h[first + 1] + span <= h[last + 1] && h[points] < 4;
     return present && (intel || motorola) && !nameStartsWithControl(h);
 }
 

@@ -41,8 +41,9 @@ struct GemHeaderFields {
 
 // The fields of the 88 bytes at `header` in `order` when, taken alone, they
 // can be a font's: two characters or more within 0..255, a form of 1..512
-// lines whose lines hold the widest character, a point size of 1..999, a
-// face name without control characters. The guide-line distances may be
+// lines whose lines hold the widest character and are no wider than all the
+// characters side by side need, a point size of 1..999, a face name without
+// control characters. The guide-line distances may be
 // anything: loaders do not use them.
 std::optional<GemHeaderFields> readGemHeaderFields(std::span<const uint8_t, kGemHeaderBytes> header, ByteOrder order);
 
@@ -64,12 +65,13 @@ struct GemFontHeader {
     const FontKind* kind = nullptr;
 };
 
-// The header at `at` in `source`, when its fields hold together and its
-// character offset table lies in the file, rises monotonically from 0, has
+// The header at `at` in `source`, when its fields hold together for sixteen
+// characters or more (kFewestGemGlyphs) and its character offset table lies
+// in the file, rises monotonically from 0, has
 // no character wider than the widest the header declares and ends near the
 // end of the form's lines, and the form holds glyphs (finder/gemform.h);
-// when the form lies past the file's end, a header of sixteen characters or
-// more with its guide lines in the usual order.
+// when the form lies past the file's end, a header with its guide lines in
+// the usual order.
 // Intel order is tried first, as GDOS font files use it.
 std::optional<GemFontHeader> findGemHeaderAt(const ByteSource& source, int64_t at,
                                              std::span<const uint8_t, kGemHeaderBytes> header,
@@ -79,7 +81,7 @@ std::optional<GemFontHeader> findGemHeaderAt(const ByteSource& source, int64_t a
 std::optional<GemFontHeader> findGemHeaderAt(const ByteSource& source, int64_t at, const PointerBases& bases);
 
 // The cheap first look before findGemHeaderAt: in one of the two byte
-// orders the characters rise within 0..255, the form height is 1..767, the
+// orders sixteen characters or more within 0..255, the form height is 1..767, the
 // point size below 1024, the form width and the widest character not zero,
 // and the face name starts with a printable character or ends at once.
 bool mayBeGemHeader(const uint8_t* header);
