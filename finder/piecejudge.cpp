@@ -17,12 +17,14 @@ namespace glyph {
 namespace {
 
 // The largest font is 16 KiB. A candidate needs the readings up to a font's
-// height above it and below it (so two fonts' bytes after it), the vector
-// first look 16 KiB past the last offset of a piece, a header its 88 bytes.
+// height above it and below it (so two fonts' bytes after it), the first
+// look's rounds their reach past the last offset of a piece, a header its
+// 88 bytes.
 constexpr int64_t kLargestFont = 32 * 512;
 constexpr int64_t kBefore = kLargestFont;
 constexpr int64_t kAfter = 2 * kLargestFont + 1024;
 static_assert(kBefore + kAfter <= kPieceMargin);
+static_assert(kAfter >= int64_t(kRoundReach + ByteBits::kMarkReach));
 
 // The file as a search reads it: from the piece in hand where the bytes
 // are in it (a header's tables mostly are), else through a few pages kept
@@ -109,7 +111,8 @@ public:
                                  if (mask >> k & 1) tryShape(k, offset);
                              for (size_t c = 0; c < kGlyphAfterGlyphCells.size(); ++c)
                                  if (spaceCells >> c & 1) tryGlyphAfterGlyph(kGlyphAfterGlyphCells[c], offset);
-                         });
+                         },
+                         bits_);
         return std::move(found_);
     }
 
@@ -257,6 +260,7 @@ private:
     std::vector<std::vector<uint8_t>> signatures_;
     CandidateMask wanted_;
     std::vector<uint8_t> buffer_;
+    ByteBits bits_;  // the first look's maps of the piece in hand
     const uint8_t* view_ = nullptr;  // the bytes from bufferStart_ on
     size_t viewSize_ = 0;
     int64_t bufferStart_ = 0;

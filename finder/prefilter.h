@@ -1,5 +1,5 @@
 #pragma once
-// The first look at every offset of a file, thirty-two offsets at a time:
+// The first look at every offset of a file, sixty-four offsets at a time:
 // a font's space is blank and its letters are not (finder/firstlook.h), a
 // GEM header's small fields are small, a PSF header has its magic number,
 // and the kinds' signatures are compared whole. Only offsets that pass go on
@@ -11,6 +11,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "finder/bytebits.h"
 #include "finder/glyphspace.h"
 
 namespace glyph {
@@ -33,54 +34,69 @@ inline constexpr CandidateMask kEverything = (1u << 11) - 1;
 template <typename Visit>
 void forEachCandidate(const uint8_t* data, size_t size, size_t first, size_t last, CandidateMask wanted, Visit visit);
 
-// The mask of one offset, for the edges of the data where thirty-two
-// offsets cannot be loaded at once, and to confirm what the vectors let by.
+// The mask of one offset, for the end of the data where a round's reach
+// is not there, and to confirm what a round lets by.
 CandidateMask candidateMaskAt(const uint8_t* data, size_t size, size_t at, CandidateMask wanted);
 
-// Thirty-two offsets from a block's start, bit i standing for start + i:
-// which may start each kind (four masks) or a header, a signature, the
-// space of a glyph-after-glyph font. All loads stay below start + 32 +
-// kBlockReach.
-inline constexpr size_t kBlockReach = 16 * 1024 + 16;
-struct BlockMasks {
-    uint32_t kind[4];
-    uint32_t gem;
-    uint32_t psf;
-    uint32_t signature;  // any kind's
-    uint32_t space;      // the space of some cell
-    uint32_t cell[kGlyphAfterGlyphCells.size()];  // the space of kGlyphAfterGlyphCells[c], when space is not 0
-    uint32_t all() const { return kind[0] | kind[1] | kind[2] | kind[3] | gem | psf | signature | space; }
-    bool any() const { return all() != 0; }
+// Sixty-four offsets from a multiple of 64, bit i standing for offset + i:
+// which may start each kind (four masks), a GEM header, a signature or a
+// PSF header (marked: the first two bytes of one are there), the space of a
+// glyph-after-glyph font.
+struct RoundMasks {
+    uint64_t kind[4];
+    uint64_t gem;
+    uint64_t marked;
+    uint64_t space;  // the space of some cell
+    uint64_t cell[kGlyphAfterGlyphCells.size()];  // the space of kGlyphAfterGlyphCells[c], when space is not 0
+    uint64_t all() const { return kind[0] | kind[1] | kind[2] | kind[3] | gem | marked | space; }
     // Lane i's bits as a CandidateMask, the space's apart.
     CandidateMask maskOf(unsigned lane) const;
     // The cells whose space lane i may start, bit c for kGlyphAfterGlyphCells[c].
     uint32_t cellsOf(unsigned lane) const;
 };
 
-// The first block of thirty-two offsets from `at` on (in steps of 32 below
-// `limit`) where some offset may start something `wanted`, with its masks;
-// `limit` when there is none. Runs on the widest vectors the processor
-// has.
-size_t nextCandidateBlock(const uint8_t* data, size_t at, size_t limit, CandidateMask wanted, BlockMasks& masks);
+// The bytes past a round's sixty-four offsets that its look reads.
+inline constexpr size_t kRoundReach = 16 * 1024;
 
+// The look at a round of 64 offsets of mapped bytes, for what is `wanted`;
+// whether any lane passes. The bytes are mapped at least kRoundReach past
+// the round.
+bool lookAtRound(const ByteBits::Round& round, CandidateMask wanted, RoundMasks& masks);
+
+// forEachCandidate with the maps in `scratch`, which a caller that searches
+// piece after piece keeps.
 template <typename Visit>
-void forEachCandidate(const uint8_t* data, size_t size, size_t first, size_t last, CandidateMask wanted, Visit visit) {
+void forEachCandidate(const uint8_t* data, size_t size, size_t first, size_t last, CandidateMask wanted, Visit visit,
+                      ByteBits& scratch) {
     size_t at = first;
-    const size_t fastEnd = size >= kBlockReach + 32 ? std::min(last, size - kBlockReach - 32) : first;
-    while (at + 32 <= fastEnd) {
-        BlockMasks m;
-        const size_t limit = fastEnd - (fastEnd - at) % 32;
-        at = nextCandidateBlock(data, at, limit, wanted, m);
-        if (at >= limit) break;
-        for (uint32_t lanes = m.all(); lanes != 0; lanes &= lanes - 1) {
-            const unsigned lane = unsigned(std::countr_zero(lanes));
-            const CandidateMask bits = m.maskOf(lane) & wanted;
-            CandidateMask mask = bits ? candidateMaskAt(data, size, at + lane, bits) : 0;
-            const uint32_t cells = m.cellsOf(lane);
-            if (cells) mask |= kMayBeGlyphSpace;
-            if (mask) visit(at + lane, mask, cells);
+    // Rounds of 64 from `first`, each with its reach in the data.
+    constexpr size_t reach = kRoundReach + ByteBits::kMarkReach;
+    const size_t end = size >= reach ? std::min(last, size - reach) : 0;
+    const size_t rounds = end > first ? (end - first) / 64 : 0;
+    if (rounds > 0) {
+        scratch.map(data + first, rounds * 64 + kRoundReach, ByteBits::Make::Widest);
+        for (size_t round = 0; round < rounds * 64; round += 64) {
+            // Everything looked for needs a byte that is not zero within
+            // kRoundReach of its offset: in a longer run of zeros nothing
+            // starts.
+            const size_t ink = scratch.nextNonZero(round);
+            if (ink >= round + 64 + kRoundReach) {
+                round += (ink - kRoundReach - 64 - round) / 64 * 64;
+                continue;
+            }
+            RoundMasks m;
+            if (!lookAtRound(scratch.round(round), wanted, m)) continue;
+            for (uint64_t lanes = m.all(); lanes != 0; lanes &= lanes - 1) {
+                const unsigned lane = unsigned(std::countr_zero(lanes));
+                const CandidateMask bits = m.maskOf(lane) & wanted;
+                const size_t offset = first + round + lane;
+                CandidateMask mask = bits ? candidateMaskAt(data, size, offset, bits) : 0;
+                const uint32_t cells = m.cellsOf(lane);
+                if (cells) mask |= kMayBeGlyphSpace;
+                if (mask) visit(offset, mask, cells);
+            }
         }
-        at += 32;
+        at = first + rounds * 64;
     }
     for (; at < last; ++at) {
         CandidateMask mask = candidateMaskAt(data, size, at, wanted);
@@ -88,6 +104,12 @@ void forEachCandidate(const uint8_t* data, size_t size, size_t first, size_t las
         if (cells) mask |= kMayBeGlyphSpace;
         if (mask) visit(at, mask, cells);
     }
+}
+
+template <typename Visit>
+void forEachCandidate(const uint8_t* data, size_t size, size_t first, size_t last, CandidateMask wanted, Visit visit) {
+    ByteBits scratch;
+    forEachCandidate(data, size, first, last, wanted, visit, scratch);
 }
 
 }  // namespace glyph

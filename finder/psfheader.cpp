@@ -13,9 +13,6 @@ namespace glyph {
 
 namespace {
 
-constexpr uint8_t kPsf1Magic[] = {0x36, 0x04};
-constexpr uint8_t kPsf2Magic[] = {0x72, 0xB5, 0x4A, 0x86};
-
 constexpr uint8_t kPsf1Mode512 = 0x01, kPsf1ModeTable = 0x02, kPsf1ModeSequences = 0x04;
 constexpr uint8_t kPsf1ModeBits = kPsf1Mode512 | kPsf1ModeTable | kPsf1ModeSequences;
 // PSF1 fonts are VGA text-mode fonts: 8 pixels wide and at most the 32 scan

@@ -27,6 +27,8 @@
 namespace glyph {
 
 inline constexpr size_t kPsf1HeaderBytes = 4, kPsf2HeaderBytes = 32;
+inline constexpr uint8_t kPsf1Magic[] = {0x36, 0x04};
+inline constexpr uint8_t kPsf2Magic[] = {0x72, 0xB5, 0x4A, 0x86};
 
 struct PsfHeader {
     int version;            // 1 or 2

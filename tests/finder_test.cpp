@@ -468,8 +468,8 @@ TEST(FindGem, RomImageHeadersPointWithAbsoluteAddresses) {
     EXPECT_EQ(findLines(image.bytes()), image.expected());
 }
 
-// The vector tests only pass over offsets; what they let by is confirmed
-// one offset at a time. They must never pass over one that the
+// The rounds of 64 offsets only pass over offsets; what they let by is
+// confirmed one offset at a time. They must never pass over one that the
 // offset-by-offset look takes.
 TEST(FirstLook, VectorsPassOverNothingTheOffsetByOffsetLookTakes) {
     Bytes bytes;
@@ -498,6 +498,65 @@ TEST(FirstLook, VectorsPassOverNothingTheOffsetByOffsetLookTakes) {
                      [&](size_t at, CandidateMask mask, uint32_t cells) { vectors.push_back({at, mask, cells}); });
     ASSERT_GT(offsetByOffset.size(), 100u);
     EXPECT_EQ(vectors, offsetByOffset);
+}
+
+// Each map's bits against the bytes themselves, made on the widest vectors
+// and in plain code, at distances that start a byte of the map and that do
+// not, over bytes whose count is no multiple of 64.
+template <ByteTest test, size_t... distance>
+void expectRoundBits(const ByteBits& bits, const Bytes& bytes, size_t offset, std::index_sequence<distance...>) {
+    auto passes = [&](size_t at) {
+        switch (test) {
+        case ByteTest::Zero: return bytes[at] == 0;
+        case ByteTest::BelowFour: return bytes[at] < 4;
+        case ByteTest::PairZero: return bytes[at] == 0 && bytes[at + 1] == 0;
+        }
+        return false;
+    };
+    for (const auto [d, got] : {std::pair{distance, bits.round(offset).template bits<test, distance>()}...}) {
+        uint64_t expected = 0;
+        for (size_t k = 0; k < 64; ++k) expected |= uint64_t{passes(offset + d + k)} << k;
+        ASSERT_EQ(got, expected) << "offset " << offset << " distance " << d;
+    }
+}
+
+TEST(FirstLook, ByteMapsHoldWhatTheBytesSay) {
+    Bytes bytes = m68kCode(0x1000);
+    auto add = [&](const Bytes& more) { bytes.insert(bytes.end(), more.begin(), more.end()); };
+    add(shipped("vga8.8x8"));
+    add(Bytes(333));
+    for (const MarkPair& pair : kMarkPairs) {
+        add(Bytes(pair.distance, 0x55));
+        add({pair.first, pair.second, 0x01, 0x02, 0x03});
+    }
+    add(noiseBytes(0x900));
+    add(englishText(0x300));
+    const size_t count = bytes.size() - 1500;  // 1500 past the map stay readable
+    ASSERT_NE(count % 64, 0u);
+    using Distances = std::index_sequence<0, 1, 3, 7, 8, 9, 63, 64, 65, 127, 200, 1001>;
+    for (ByteBits::Make make : {ByteBits::Make::Widest, ByteBits::Make::Plain}) {
+        ByteBits bits;
+        bits.map(bytes.data(), count, make);
+        for (size_t offset = 0; offset + 1001 + 65 <= count; offset += 64) {
+            expectRoundBits<ByteTest::Zero>(bits, bytes, offset, Distances{});
+            expectRoundBits<ByteTest::BelowFour>(bits, bytes, offset, Distances{});
+            expectRoundBits<ByteTest::PairZero>(bits, bytes, offset, Distances{});
+        }
+        size_t marked = 0;
+        for (size_t offset = 0; offset < count; ++offset) {
+            const bool expected = std::any_of(kMarkPairs.begin(), kMarkPairs.end(), [&](const MarkPair& pair) {
+                return bytes[offset + pair.distance] == pair.first && bytes[offset + pair.distance + 1] == pair.second;
+            });
+            marked += expected;
+            ASSERT_EQ(bool(bits.round(offset / 64 * 64).marks() >> (offset % 64) & 1), expected) << offset;
+        }
+        EXPECT_GE(marked, kMarkPairs.size());
+        for (size_t offset : {size_t{0}, size_t{0x1000}, size_t{0x1000 + 2048 + 1}, count - 1}) {
+            size_t next = offset;
+            while (next < count && bytes[next] == 0) ++next;
+            EXPECT_EQ(bits.nextNonZero(offset), next) << offset;
+        }
+    }
 }
 
 // Bytes of 0xFF, but for one font past the 4 GiB mark, made up as they are

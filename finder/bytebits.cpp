@@ -1,0 +1,85 @@
+#include "finder/bytebits.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace glyph {
+
+// The maps' words made on processors with AVX2 (finder/bytebitsavx2.cpp):
+// 64 bytes from bytes + 64 w on to zero[w], belowFour[w] and marks[w].
+void makeByteWordsAvx2(const uint8_t* bytes, size_t words, uint64_t* zero, uint64_t* belowFour, uint64_t* marks);
+
+namespace {
+
+static_assert(std::all_of(kMarkPairs.begin(), kMarkPairs.end(),
+                          [](const MarkPair& pair) { return pair.distance + 2 <= ByteBits::kMarkReach; }));
+
+bool marked(const uint8_t* at) {
+    return std::any_of(kMarkPairs.begin(), kMarkPairs.end(), [&](const MarkPair& pair) {
+        return at[pair.distance] == pair.first && at[pair.distance + 1] == pair.second;
+    });
+}
+
+bool haveAvx2() {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+#else
+    return false;
+#endif
+}
+
+}  // namespace
+
+void ByteBits::map(const uint8_t* bytes, size_t count, Make make) {
+    count_ = count;
+    words_ = (count + 63) / 64;
+    storage_.resize(kTests * mapWords());
+    marks_.resize(words_);
+    uint64_t* zero = map(ByteTest::Zero);
+    uint64_t* belowFour = map(ByteTest::BelowFour);
+    uint64_t* pairs = map(ByteTest::PairZero);
+    for (size_t test = 0; test < kTests; ++test) map(ByteTest(test))[words_] = map(ByteTest(test))[words_ + 1] = 0;
+    makeWords(bytes, count / 64, make);
+    // The last bytes, fewer than 64, one at a time.
+    if (count % 64) zero[count / 64] = belowFour[count / 64] = marks_[count / 64] = 0;
+    for (size_t i = count / 64 * 64; i < count; ++i) {
+        const uint64_t bit = uint64_t{1} << (i % 64);
+        if (bytes[i] == 0) zero[i / 64] |= bit;
+        if (bytes[i] < 4) belowFour[i / 64] |= bit;
+        if (marked(bytes + i)) marks_[i / 64] |= bit;
+    }
+    // Bits i and i + 1 of the zero map both set.
+    for (size_t w = 0; w < words_; ++w) pairs[w] = zero[w] & (zero[w] >> 1 | zero[w + 1] << 63);
+}
+
+void ByteBits::makeWords(const uint8_t* bytes, size_t words, Make make) {
+    uint64_t* zero = map(ByteTest::Zero);
+    uint64_t* belowFour = map(ByteTest::BelowFour);
+    if (make == Make::Widest && haveAvx2()) return makeByteWordsAvx2(bytes, words, zero, belowFour, marks_.data());
+    for (size_t w = 0; w < words; ++w) {
+        uint64_t z = 0, low = 0, m = 0;
+        for (size_t i = 0; i < 64; ++i) {
+            const uint8_t* at = bytes + w * 64 + i;
+            z |= uint64_t{*at == 0} << i;
+            low |= uint64_t{*at < 4} << i;
+            m |= uint64_t{marked(at)} << i;
+        }
+        zero[w] = z, belowFour[w] = low, marks_[w] = m;
+    }
+}
+
+size_t ByteBits::nextNonZero(size_t offset) const {
+    const uint64_t* zero = map(ByteTest::Zero);
+    size_t w = offset / 64;
+    if (w >= words_) return count_;
+    // Bits below `offset` count as zero bytes.
+    uint64_t bits = zero[w] | ((uint64_t{1} << (offset % 64)) - 1);
+    while (bits == ~uint64_t{0}) {
+        if (++w >= words_) return count_;
+        bits = zero[w];
+    }
+    return std::min(count_, w * 64 + size_t(std::countr_one(bits)));
+}
+
+}  // namespace glyph

@@ -1,0 +1,111 @@
+#pragma once
+// A stretch of bytes as bit maps, one bit a byte, so that the first look
+// (finder/prefilter.h) asks one question of sixty-four offsets with one
+// 64-bit load: which bytes are zero, which are below 4 (a 6-pixel glyph's
+// row is the top six bits of its byte), which start two zero bytes, and
+// where a signature's or a PSF header's first bytes stand.
+//
+// A question about the byte `distance` bytes past each of 64 offsets is
+// the 64 bits from offset + distance on: one load, shifted when they do not
+// start a byte of the map.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "finder/psfheader.h"
+#include "finder/tosbytes.h"
+
+namespace glyph {
+
+// Two bytes a mark stands for, `distance` bytes past the marked offset.
+struct MarkPair {
+    size_t distance;
+    uint8_t first, second;
+};
+// Each kind's signature from its first byte that is not zero, and the
+// first two bytes of each PSF magic number.
+inline constexpr auto kMarkPairs = [] {
+    std::array<MarkPair, kFontKinds.size() + 2> pairs{};
+    for (size_t k = 0; k < kFontKinds.size(); ++k) {
+        const size_t at = size_t(signatureAnchor(kFontKinds[k]));
+        pairs[k] = {at, kFontKinds[k].signature[at], kFontKinds[k].signature[at + 1]};
+    }
+    pairs[kFontKinds.size()] = {0, kPsf1Magic[0], kPsf1Magic[1]};
+    pairs[kFontKinds.size() + 1] = {0, kPsf2Magic[0], kPsf2Magic[1]};
+    return pairs;
+}();
+
+enum class ByteTest {
+    Zero,       // the byte is 0
+    BelowFour,  // its top six bits are 0
+    PairZero,   // it and the next byte are 0
+};
+
+class ByteBits {
+public:
+    // How the maps are made: on the widest vectors the processor has, or in
+    // plain code (for tests, and processors without them).
+    enum class Make { Widest, Plain };
+
+    // Maps the `count` bytes from `bytes` on. Bytes up to kMarkReach past
+    // them are read too (a mark looks at a signature's bytes up to there).
+    void map(const uint8_t* bytes, size_t count, Make make = Make::Widest);
+    static constexpr size_t kMarkReach = 64;
+
+    // The maps from one offset that is a multiple of 64 on.
+    class Round {
+    public:
+        // Bit k set where byte k + `distance` from the round's offset
+        // passes `test`; distance + 64 (+ 65 for PairZero) bytes at most
+        // mapped past the offset.
+        template <ByteTest test, size_t distance>
+        __attribute__((always_inline)) uint64_t bits() const {
+            const uint8_t* at = maps_[size_t(test)] + distance / 8;
+            if constexpr (distance % 8 == 0) {
+                uint64_t word;
+                std::memcpy(&word, at, sizeof word);
+                return word;
+            } else {
+                unsigned __int128 words;
+                std::memcpy(&words, at, sizeof words);
+                return uint64_t(words >> (distance % 8));
+            }
+        }
+        // Where a kind's signature or a PSF magic number may start: its
+        // first two bytes that are not zero are there.
+        uint64_t marks() const { return marks_; }
+
+    private:
+        friend class ByteBits;
+        const uint8_t* maps_[3];
+        uint64_t marks_;
+    };
+    __attribute__((always_inline)) Round round(size_t offset) const {
+        Round r;
+        for (size_t test = 0; test < kTests; ++test)
+            r.maps_[test] = reinterpret_cast<const uint8_t*>(map(ByteTest(test))) + offset / 8;
+        r.marks_ = marks_[offset / 64];
+        return r;
+    }
+
+    // The first byte from `offset` on that is not zero, or the count mapped
+    // when there is none: where a search may skip to.
+    size_t nextNonZero(size_t offset) const;
+
+private:
+    static constexpr size_t kTests = 3;
+    // Each map has two words more, zero, for loads that reach past its end.
+    size_t mapWords() const { return words_ + 2; }
+    uint64_t* map(ByteTest test) { return storage_.data() + size_t(test) * mapWords(); }
+    const uint64_t* map(ByteTest test) const { return storage_.data() + size_t(test) * mapWords(); }
+    void makeWords(const uint8_t* bytes, size_t words, Make make);
+
+    size_t count_ = 0, words_ = 0;
+    std::vector<uint64_t> storage_;  // every map's words
+    std::vector<uint64_t> marks_;
+};
+
+}  // namespace glyph
