@@ -28,20 +28,6 @@ bool firstLookAt(const FontKind& kind, const uint8_t* font) {
 
 }  // namespace
 
-CandidateMask RoundMasks::maskOf(unsigned lane) const {
-    CandidateMask mask = (gem >> lane & 1) ? kMayBeGemHeader : 0;
-    if (marked >> lane & 1) mask |= kMayBePsfHeader | signatureAt(0) | signatureAt(1) | signatureAt(2) | signatureAt(3);
-    for (unsigned k = 0; k < 4; ++k) mask |= (kind[k] >> lane & 1) << k;
-    return mask;
-}
-
-uint32_t RoundMasks::cellsOf(unsigned lane) const {
-    uint32_t cells = 0;
-    if (space >> lane & 1)
-        for (size_t c = 0; c < kGlyphAfterGlyphCells.size(); ++c) cells |= (cell[c] >> lane & 1) << c;
-    return cells;
-}
-
 CandidateMask candidateMaskAt(const uint8_t* data, size_t size, size_t at, CandidateMask wanted) {
     CandidateMask mask = 0;
     if (at > size) return 0;

@@ -55,6 +55,21 @@ struct RoundMasks {
     uint32_t cellsOf(unsigned lane) const;
 };
 
+inline CandidateMask RoundMasks::maskOf(unsigned lane) const {
+    constexpr CandidateMask marks = kMayBePsfHeader | signatureAt(0) | signatureAt(1) | signatureAt(2) | signatureAt(3);
+    CandidateMask mask = (gem >> lane & 1) ? kMayBeGemHeader : 0;
+    if (marked >> lane & 1) mask |= marks;
+    for (unsigned k = 0; k < 4; ++k) mask |= CandidateMask(kind[k] >> lane & 1) << k;
+    return mask;
+}
+
+inline uint32_t RoundMasks::cellsOf(unsigned lane) const {
+    uint32_t cells = 0;
+    if (space >> lane & 1)
+        for (size_t c = 0; c < kGlyphAfterGlyphCells.size(); ++c) cells |= uint32_t(cell[c] >> lane & 1) << c;
+    return cells;
+}
+
 // The bytes past a round's sixty-four offsets that its look reads.
 inline constexpr size_t kRoundReach = 16 * 1024;
 

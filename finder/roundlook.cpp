@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "finder/gemform.h"
 #include "finder/gemheader.h"
 #include "finder/prefilter.h"
 #include "finder/tosbytes.h"
@@ -96,12 +97,15 @@ GLYPH_INLINE uint64_t middleInked(const ByteBits::Round& bits, uint64_t lanes, s
 
 // The first look of glyphs G in `lanes`: the space blank on its first
 // rows, the comma on its upper half, the letters inked on the middle half.
-// A row of each first.
+// The first row of the space and the comma first, then the letters on one
+// row, then the rest.
 template <typename G>
 GLYPH_INLINE uint64_t glyphLanes(const ByteBits::Round& bits, uint64_t lanes) {
     constexpr int h = G::height;
     if constexpr (G::spaceRows > 0) lanes &= rowBlank<G, kFirstLookSpace, 0>(bits);
-    lanes &= rowBlank<G, kFirstLookComma, 0>(bits) & lettersInked<G, G::probeRow>(bits);
+    lanes &= rowBlank<G, kFirstLookComma, 0>(bits);
+    if (!lanes) return 0;  // most rounds of data without zeros
+    lanes &= lettersInked<G, G::probeRow>(bits);
     if (!lanes) return 0;
     if constexpr (G::spaceRows > 1)
         lanes &= rowsBlank<G, kFirstLookSpace, 1>(bits, std::make_index_sequence<G::spaceRows - 1>{});
@@ -162,16 +166,23 @@ GLYPH_INLINE uint64_t spaceLanes(const ByteBits::Round& bits, uint64_t* cells, s
 // ---- GEM headers ----
 
 // mayBeGemHeader's look, wider: the high bytes of the first and last
-// character zero in one byte order, the high bytes of form height and
-// point size below 4, and four fields not zero.
+// character zero in one byte order and the last character 4 or more (it is
+// 15 or more past the first), the high bytes of form height and point size
+// below 4, and four fields not zero.
+static_assert(kFewestGemGlyphs - 1 >= 4, "a last character of 4 or more");
 GLYPH_INLINE uint64_t gemLanes(const ByteBits::Round& bits) {
     using T = ByteTest;
-    const uint64_t present = ~bits.template bits<T::PairZero, kGemFormHeightAt>() & ~bits.template bits<T::PairZero, kGemPointSizeAt>() &
-                             ~bits.template bits<T::PairZero, kGemFormWidthAt>() & ~bits.template bits<T::PairZero, kGemMaxCharWidthAt>();
+    const uint64_t charsSmall = (bits.template bits<T::Zero, kGemFirstCharAt + 1>() & bits.template bits<T::Zero, kGemLastCharAt + 1>()) |
+                                (bits.template bits<T::Zero, kGemFirstCharAt>() & bits.template bits<T::Zero, kGemLastCharAt>());
+    if (!charsSmall) return 0;  // most rounds of data without zeros
     const uint64_t intel = bits.template bits<T::Zero, kGemFirstCharAt + 1>() & bits.template bits<T::Zero, kGemLastCharAt + 1>() &
+                           ~bits.template bits<T::BelowFour, kGemLastCharAt>() &
                            bits.template bits<T::BelowFour, kGemFormHeightAt + 1>() & bits.template bits<T::BelowFour, kGemPointSizeAt + 1>();
     const uint64_t motorola = bits.template bits<T::Zero, kGemFirstCharAt>() & bits.template bits<T::Zero, kGemLastCharAt>() &
+                              ~bits.template bits<T::BelowFour, kGemLastCharAt + 1>() &
                               bits.template bits<T::BelowFour, kGemFormHeightAt>() & bits.template bits<T::BelowFour, kGemPointSizeAt>();
+    const uint64_t present = ~bits.template bits<T::PairZero, kGemFormHeightAt>() & ~bits.template bits<T::PairZero, kGemPointSizeAt>() &
+                             ~bits.template bits<T::PairZero, kGemFormWidthAt>() & ~bits.template bits<T::PairZero, kGemMaxCharWidthAt>();
     return present & (intel | motorola);
 }
 
@@ -203,10 +214,10 @@ bool lookAtRound(const ByteBits::Round& round, CandidateMask wanted, RoundMasks&
     const ByteBits::Round bits = round;
     const CandidateMask marked = kMayBePsfHeader | signatureAt(0) | signatureAt(1) | signatureAt(2) | signatureAt(3);
     // Into locals first: 8x8 and 8x16 ask the same first rows.
-    const uint64_t kinds[4] = {(wanted & 1) ? tosLanes<0>(bits) : 0, (wanted & 2) ? tosLanes<1>(bits) : 0,
-                               (wanted & 4) ? tosLanes<2>(bits) : 0, (wanted & 8) ? tosLanes<3>(bits) : 0};
+    const uint64_t kind0 = (wanted & 1) ? tosLanes<0>(bits) : 0, kind1 = (wanted & 2) ? tosLanes<1>(bits) : 0;
+    const uint64_t kind2 = (wanted & 4) ? tosLanes<2>(bits) : 0, kind3 = (wanted & 8) ? tosLanes<3>(bits) : 0;
     const uint64_t gem = (wanted & kMayBeGemHeader) ? gemLanes(bits) : 0;
-    std::copy(std::begin(kinds), std::end(kinds), m.kind);
+    m.kind[0] = kind0, m.kind[1] = kind1, m.kind[2] = kind2, m.kind[3] = kind3;
     m.gem = gem;
     m.marked = (wanted & marked) ? bits.marks() : 0;
     m.space = (wanted & kMayBeGlyphSpace)
