@@ -49,8 +49,14 @@ void ByteBits::map(const uint8_t* bytes, size_t count, Make make) {
         if (bytes[i] < 4) belowFour[i / 64] |= bit;
         if (marked(bytes + i)) marks_[i / 64] |= bit;
     }
-    // Bits i and i + 1 of the zero map both set.
-    for (size_t w = 0; w < words_; ++w) pairs[w] = zero[w] & (zero[w] >> 1 | zero[w + 1] << 63);
+    // Bits i and i + 1 of the zero map both set; bits i to i + 3 clear.
+    uint64_t* fourInked = map(ByteTest::FourInked);
+    for (size_t w = 0; w < words_; ++w) {
+        pairs[w] = zero[w] & (zero[w] >> 1 | zero[w + 1] << 63);
+        using Wide = unsigned __int128;
+        const Wide inked = ~(Wide{zero[w + 1]} << 64 | zero[w]);
+        fourInked[w] = uint64_t(inked & inked >> 1 & inked >> 2 & inked >> 3);
+    }
 }
 
 void ByteBits::makeWords(const uint8_t* bytes, size_t words, Make make) {

@@ -2,8 +2,9 @@
 // A stretch of bytes as bit maps, one bit a byte, so that the first look
 // (finder/prefilter.h) asks one question of sixty-four offsets with one
 // 64-bit load: which bytes are zero, which are below 4 (a 6-pixel glyph's
-// row is the top six bits of its byte), which start two zero bytes, and
-// where a signature's or a PSF header's first bytes stand.
+// row is the top six bits of its byte), which start two zero bytes or four
+// that are not (four rows of ink of a glyph 8 wide), and where a
+// signature's or a PSF header's first bytes stand.
 //
 // A question about the byte `distance` bytes past each of 64 offsets is
 // the 64 bits from offset + distance on: one load, shifted when they do not
@@ -42,6 +43,7 @@ enum class ByteTest {
     Zero,       // the byte is 0
     BelowFour,  // its top six bits are 0
     PairZero,   // it and the next byte are 0
+    FourInked,  // it and the next three bytes are not 0
 };
 
 class ByteBits {
@@ -59,8 +61,8 @@ public:
     class Round {
     public:
         // Bit k set where byte k + `distance` from the round's offset
-        // passes `test`; distance + 64 (+ 65 for PairZero) bytes at most
-        // mapped past the offset.
+        // passes `test`; distance + 64 (+ 65 for PairZero, + 67 for
+        // FourInked) bytes at most mapped past the offset.
         template <ByteTest test, size_t distance>
         __attribute__((always_inline)) uint64_t bits() const {
             const uint8_t* at = maps_[size_t(test)] + distance / 8;
@@ -80,7 +82,7 @@ public:
 
     private:
         friend class ByteBits;
-        const uint8_t* maps_[3];
+        const uint8_t* maps_[4];
         uint64_t marks_;
     };
     __attribute__((always_inline)) Round round(size_t offset) const {
@@ -96,7 +98,7 @@ public:
     size_t nextNonZero(size_t offset) const;
 
 private:
-    static constexpr size_t kTests = 3;
+    static constexpr size_t kTests = 4;
     // Each map has two words more, zero, for loads that reach past its end.
     size_t mapWords() const { return words_ + 2; }
     uint64_t* map(ByteTest test) { return storage_.data() + size_t(test) * mapWords(); }

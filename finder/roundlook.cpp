@@ -38,6 +38,10 @@ struct TosGlyphs {
         return g.count == 2 ? ByteTest::PairZero : g.mask == 0xFF ? ByteTest::Zero : ByteTest::BelowFour;
     }();
     static constexpr int rowAt(int c, int r) { return r * kind.layout.bytesPerRow + glyphBytes(kind, c).first; }
+    // In machine code a TOS kind's first rows pass in about a fifth of the
+    // rounds: its rest is best inline.
+    static constexpr bool kRestApart = false;
+    static constexpr bool kRowsFollowEachOther = false;
     static constexpr bool mapped() {
         const GlyphBytes space = glyphBytes(kind, kFirstLookSpace);
         if (!((space.count == 2 && space.mask == 0xFF) || (space.count == 1 && (space.mask == 0xFF || space.mask == 0xFC))))
@@ -61,6 +65,12 @@ struct CellGlyphs {
     static constexpr int probeRow = height / 2;
     static constexpr ByteTest test = rowBytes == 2 ? ByteTest::PairZero : ByteTest::Zero;
     static constexpr int rowAt(int c, int r) { return bytesFromSpace(cell, c) + r * rowBytes; }
+    // Thirty-two cells: their rest, seldom run, would crowd the rest.
+    static constexpr bool kRestApart = true;
+    // A glyph's rows of one byte are bytes one after another: four rows of
+    // ink are one question.
+    static constexpr bool kRowsFollowEachOther = rowBytes == 1;
+    static_assert(!kRowsFollowEachOther || middleRows(height).last - middleRows(height).first + 1 >= 4);
 };
 
 // ---- the questions ----
@@ -86,6 +96,14 @@ GLYPH_INLINE uint64_t lettersInked(const ByteBits::Round& bits) {
     return lettersInked<G, r>(bits, std::make_index_sequence<kInkedOnMiddleRows.size()>{});
 }
 
+// Every letter inked on the first four middle rows, for glyphs whose rows
+// follow each other.
+template <typename G, size_t... L>
+GLYPH_INLINE uint64_t lettersInkedOnFourRows(const ByteBits::Round& bits, std::index_sequence<L...>) {
+    constexpr int first = middleRows(G::height).first;
+    return (~uint64_t{0} & ... & bits.template bits<ByteTest::FourInked, size_t(G::rowAt(kInkedOnMiddleRows[L], first))>());
+}
+
 // `lanes` narrowed to those whose letters are inked on every middle row,
 // row after row while some lane is left.
 template <typename G, size_t... R>
@@ -95,24 +113,48 @@ GLYPH_INLINE uint64_t middleInked(const ByteBits::Round& bits, uint64_t lanes, s
     return lanes;
 }
 
-// The first look of glyphs G in `lanes`: the space blank on its first
-// rows, the comma on its upper half, the letters inked on the middle half.
-// The first row of the space and the comma first, then the letters on one
-// row, then the rest.
+// The rest of glyphs G's look.
 template <typename G>
-GLYPH_INLINE uint64_t glyphLanes(const ByteBits::Round& bits, uint64_t lanes) {
+GLYPH_INLINE uint64_t restOfLook(const ByteBits::Round& bits, uint64_t lanes) {
     constexpr int h = G::height;
-    if constexpr (G::spaceRows > 0) lanes &= rowBlank<G, kFirstLookSpace, 0>(bits);
-    lanes &= rowBlank<G, kFirstLookComma, 0>(bits);
-    if (!lanes) return 0;  // most rounds of data without zeros
-    lanes &= lettersInked<G, G::probeRow>(bits);
-    if (!lanes) return 0;
     if constexpr (G::spaceRows > 1)
         lanes &= rowsBlank<G, kFirstLookSpace, 1>(bits, std::make_index_sequence<G::spaceRows - 1>{});
     if constexpr (upperHalfRows(h) > 1)
         lanes &= rowsBlank<G, kFirstLookComma, 1>(bits, std::make_index_sequence<upperHalfRows(h) - 1>{});
     constexpr RowSpan rows = middleRows(h);
     return middleInked<G>(bits, lanes, std::make_index_sequence<rows.last - rows.first + 1>{});
+}
+// The same out of the way of the code every round runs, for glyphs whose
+// first rows pass in few rounds.
+template <typename G>
+__attribute__((noinline, cold)) uint64_t restOfLookApart(const ByteBits::Round& bits, uint64_t lanes) {
+    return restOfLook<G>(bits, lanes);
+}
+
+// The first look of glyphs G in `lanes`: the space blank on its first
+// rows, the comma on its upper half, the letters inked on the middle half.
+// The first row of the space and the comma first, then the letters on one
+// row (where rows follow each other: two letters on four rows, then the
+// others), then the rest.
+template <typename G>
+GLYPH_INLINE uint64_t glyphLanes(const ByteBits::Round& bits, uint64_t lanes) {
+    if constexpr (G::spaceRows > 0) lanes &= rowBlank<G, kFirstLookSpace, 0>(bits);
+    lanes &= rowBlank<G, kFirstLookComma, 0>(bits);
+    if (!lanes) [[likely]]
+        return 0;  // most rounds of data without zeros
+    if constexpr (G::kRowsFollowEachOther) {
+        // Two letters' four rows tell most rounds.
+        static_assert(kInkedOnMiddleRows.size() == 8);
+        lanes &= lettersInkedOnFourRows<G>(bits, std::index_sequence<0, 1>{});
+        if (!lanes) [[likely]]
+            return 0;
+        lanes &= lettersInkedOnFourRows<G>(bits, std::index_sequence<2, 3, 4, 5, 6, 7>{});
+    } else {
+        lanes &= lettersInked<G, G::probeRow>(bits);
+    }
+    if (!lanes) [[likely]]
+        return 0;
+    return G::kRestApart ? restOfLookApart<G>(bits, lanes) : restOfLook<G>(bits, lanes);
 }
 
 // ---- TOS kinds ----
@@ -137,28 +179,30 @@ GLYPH_INLINE uint64_t zeroRun(const ByteBits::Round& bits) {
 
 // The cells in order of their glyphs' size: the lanes whose space is blank
 // are narrowed from one cell's glyph to the next's, as long as some lane is
-// left. Cell C's lanes go to cells[C]; whether a larger cell may follow.
+// left. Cell C's lanes go to cells[C] and into `any`; whether a larger cell
+// may follow.
 template <size_t C>
-GLYPH_INLINE bool addCellLanes(const ByteBits::Round& bits, uint64_t& spaceBlank, uint64_t* cells,
-                               size_t& reached) {
+GLYPH_INLINE bool addCellLanes(const ByteBits::Round& bits, uint64_t& spaceBlank, uint64_t* cells, size_t& reached,
+                               uint64_t& any) {
     constexpr int counted = C == 0 ? 0 : glyphBytesOf(kGlyphAfterGlyphCells[C - 1]);
     constexpr int glyphBytes = glyphBytesOf(kGlyphAfterGlyphCells[C]);
     static_assert(glyphBytes >= counted, "cells in order of size");
     spaceBlank &= zeroRun<counted, glyphBytes>(bits);
     if (!spaceBlank) return false;
-    cells[C] = glyphLanes<CellGlyphs<C>>(bits, spaceBlank);
+    const uint64_t lanes = glyphLanes<CellGlyphs<C>>(bits, spaceBlank);
+    cells[C] = lanes;
+    any |= lanes;
     reached = C + 1;
     return true;
 }
 
-// Every cell's lanes to cells[]; their union.
+// Every cell's lanes to cells[]; their union. The cells are read only
+// when the union is not empty, so the rest are cleared only then.
 template <size_t... C>
 GLYPH_INLINE uint64_t spaceLanes(const ByteBits::Round& bits, uint64_t* cells, std::index_sequence<C...>) {
-    uint64_t spaceBlank = ~uint64_t{0};
+    uint64_t spaceBlank = ~uint64_t{0}, any = 0;
     size_t reached = 0;
-    (addCellLanes<C>(bits, spaceBlank, cells, reached) && ...);
-    uint64_t any = 0;
-    for (size_t c = 0; c < reached; ++c) any |= cells[c];
+    (addCellLanes<C>(bits, spaceBlank, cells, reached, any) && ...);
     if (any) std::fill(cells + reached, cells + sizeof...(C), uint64_t{0});
     return any;
 }
@@ -190,7 +234,7 @@ GLYPH_INLINE uint64_t gemLanes(const ByteBits::Round& bits) {
 
 template <typename G>
 constexpr int glyphsReach() {
-    return G::rowAt('l', middleRows(G::height).last) + (G::test == ByteTest::PairZero ? 2 : 1);
+    return G::rowAt('l', middleRows(G::height).last) + (G::test == ByteTest::PairZero ? 2 : 1) + 3;
 }
 template <size_t... K>
 constexpr int tosReach(std::index_sequence<K...>) {

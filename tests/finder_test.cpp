@@ -510,6 +510,7 @@ void expectRoundBits(const ByteBits& bits, const Bytes& bytes, size_t offset, st
         case ByteTest::Zero: return bytes[at] == 0;
         case ByteTest::BelowFour: return bytes[at] < 4;
         case ByteTest::PairZero: return bytes[at] == 0 && bytes[at + 1] == 0;
+        case ByteTest::FourInked: return bytes[at] && bytes[at + 1] && bytes[at + 2] && bytes[at + 3];
         }
         return false;
     };
@@ -537,10 +538,11 @@ TEST(FirstLook, ByteMapsHoldWhatTheBytesSay) {
     for (ByteBits::Make make : {ByteBits::Make::Widest, ByteBits::Make::Plain}) {
         ByteBits bits;
         bits.map(bytes.data(), count, make);
-        for (size_t offset = 0; offset + 1001 + 65 <= count; offset += 64) {
+        for (size_t offset = 0; offset + 1001 + 67 <= count; offset += 64) {
             expectRoundBits<ByteTest::Zero>(bits, bytes, offset, Distances{});
             expectRoundBits<ByteTest::BelowFour>(bits, bytes, offset, Distances{});
             expectRoundBits<ByteTest::PairZero>(bits, bytes, offset, Distances{});
+            expectRoundBits<ByteTest::FourInked>(bits, bytes, offset, Distances{});
         }
         size_t marked = 0;
         for (size_t offset = 0; offset < count; ++offset) {
