@@ -73,10 +73,11 @@ inline uint32_t RoundMasks::cellsOf(unsigned lane) const {
 // The bytes past a round's sixty-four offsets that its look reads.
 inline constexpr size_t kRoundReach = 16 * 1024;
 
-// The look at a round of 64 offsets of mapped bytes, for what is `wanted`;
-// whether any lane passes. The bytes are mapped at least kRoundReach past
-// the round.
-bool lookAtRound(const ByteBits::Round& round, CandidateMask wanted, RoundMasks& masks);
+// The first round of 64 offsets from `round` (a multiple of 64) on, below
+// `end`, of the bytes `bits` maps, where some lane passes the look for what
+// is `wanted`, with its masks; `end` when there is none. The bytes are
+// mapped at least kRoundReach past `end`.
+size_t nextRoundWithLanes(const ByteBits& bits, size_t round, size_t end, CandidateMask wanted, RoundMasks& masks);
 
 // forEachCandidate with the maps in `scratch`, which a caller that searches
 // piece after piece keeps.
@@ -90,17 +91,9 @@ void forEachCandidate(const uint8_t* data, size_t size, size_t first, size_t las
     const size_t rounds = end > first ? (end - first) / 64 : 0;
     if (rounds > 0) {
         scratch.map(data + first, rounds * 64 + kRoundReach, ByteBits::Make::Widest);
-        for (size_t round = 0; round < rounds * 64; round += 64) {
-            // Everything looked for needs a byte that is not zero within
-            // kRoundReach of its offset: in a longer run of zeros nothing
-            // starts.
-            const size_t ink = scratch.nextNonZero(round);
-            if (ink >= round + 64 + kRoundReach) {
-                round += (ink - kRoundReach - 64 - round) / 64 * 64;
-                continue;
-            }
-            RoundMasks m;
-            if (!lookAtRound(scratch.round(round), wanted, m)) continue;
+        RoundMasks m;
+        for (size_t round = 0; (round = nextRoundWithLanes(scratch, round, rounds * 64, wanted, m)) < rounds * 64;
+             round += 64) {
             for (uint64_t lanes = m.all(); lanes != 0; lanes &= lanes - 1) {
                 const unsigned lane = unsigned(std::countr_zero(lanes));
                 const CandidateMask bits = m.maskOf(lane) & wanted;

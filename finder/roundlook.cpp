@@ -252,10 +252,11 @@ static_assert(std::max({tosReach(std::make_index_sequence<kFontKinds.size()>{}),
                   int(kRoundReach),
               "a round's reach holds every byte its looks read");
 
-}  // namespace
-
-bool lookAtRound(const ByteBits::Round& round, CandidateMask wanted, RoundMasks& m) {
-    const ByteBits::Round bits = round;
+// The look at one round, for what is `wanted` (everything, when that is
+// known when this is compiled); whether any lane passes.
+template <bool kEverythingWanted>
+GLYPH_INLINE bool lookAtRound(const ByteBits::Round& bits, CandidateMask wanted, RoundMasks& m) {
+    if constexpr (kEverythingWanted) wanted = kEverything;
     const CandidateMask marked = kMayBePsfHeader | signatureAt(0) | signatureAt(1) | signatureAt(2) | signatureAt(3);
     // Into locals first: 8x8 and 8x16 ask the same first rows.
     const uint64_t kind0 = (wanted & 1) ? tosLanes<0>(bits) : 0, kind1 = (wanted & 2) ? tosLanes<1>(bits) : 0;
@@ -268,6 +269,30 @@ bool lookAtRound(const ByteBits::Round& round, CandidateMask wanted, RoundMasks&
                   ? spaceLanes(bits, m.cell, std::make_index_sequence<kGlyphAfterGlyphCells.size()>{})
                   : 0;
     return m.all() != 0;
+}
+
+template <bool kEverythingWanted>
+size_t nextRound(const ByteBits& bits, size_t round, size_t end, CandidateMask wanted, RoundMasks& masks) {
+    size_t ink = 0;  // the first byte that is not zero from the last place asked on
+    for (; round < end; round += 64) {
+        // Everything looked for needs a byte that is not zero within
+        // kRoundReach of its offset: in a longer run of zeros nothing
+        // starts.
+        if (ink < round) ink = bits.nextNonZero(round);
+        if (ink >= round + 64 + kRoundReach) {
+            round += (ink - kRoundReach - 64 - round) / 64 * 64;
+            continue;
+        }
+        if (lookAtRound<kEverythingWanted>(bits.round(round), wanted, masks)) return round;
+    }
+    return end;
+}
+
+}  // namespace
+
+size_t nextRoundWithLanes(const ByteBits& bits, size_t round, size_t end, CandidateMask wanted, RoundMasks& masks) {
+    return wanted == kEverything ? nextRound<true>(bits, round, end, wanted, masks)
+                                 : nextRound<false>(bits, round, end, wanted, masks);
 }
 
 }  // namespace glyph
