@@ -5,9 +5,11 @@
 
 namespace glyph {
 
-// The maps' words made on processors with AVX2 (finder/bytebitsavx2.cpp):
-// 64 bytes from bytes + 64 w on to zero[w], belowFour[w] and marks[w].
+// The maps' words made on processors with AVX2 or AVX-512
+// (finder/bytebitsvectors.cpp): 64 bytes from bytes + 64 w on to zero[w],
+// belowFour[w] and marks[w].
 void makeByteWordsAvx2(const uint8_t* bytes, size_t words, uint64_t* zero, uint64_t* belowFour, uint64_t* marks);
+void makeByteWordsAvx512(const uint8_t* bytes, size_t words, uint64_t* zero, uint64_t* belowFour, uint64_t* marks);
 
 namespace {
 
@@ -20,12 +22,17 @@ bool marked(const uint8_t* at) {
     });
 }
 
-bool haveAvx2() {
+// The way of making the maps that `make` asks for, as far as the
+// processor has it.
+ByteBits::Make makeHere(ByteBits::Make make) {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
+    static const bool avx2 = __builtin_cpu_supports("avx2"), avx512 = __builtin_cpu_supports("avx512bw");
+    if (make == ByteBits::Make::Widest) make = ByteBits::Make::Avx512;
+    if (make == ByteBits::Make::Avx512 && !avx512) make = ByteBits::Make::Avx2;
+    if (make == ByteBits::Make::Avx2 && !avx2) make = ByteBits::Make::Plain;
+    return make;
 #else
-    return false;
+    return ByteBits::Make::Plain;
 #endif
 }
 
@@ -62,7 +69,15 @@ void ByteBits::map(const uint8_t* bytes, size_t count, Make make) {
 void ByteBits::makeWords(const uint8_t* bytes, size_t words, Make make) {
     uint64_t* zero = map(ByteTest::Zero);
     uint64_t* belowFour = map(ByteTest::BelowFour);
-    if (make == Make::Widest && haveAvx2()) return makeByteWordsAvx2(bytes, words, zero, belowFour, marks_.data());
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    switch (makeHere(make)) {
+    case Make::Avx512: return makeByteWordsAvx512(bytes, words, zero, belowFour, marks_.data());
+    case Make::Avx2: return makeByteWordsAvx2(bytes, words, zero, belowFour, marks_.data());
+    default: break;
+    }
+#else
+    (void)make;
+#endif
     for (size_t w = 0; w < words; ++w) {
         uint64_t z = 0, low = 0, m = 0;
         for (size_t i = 0; i < 64; ++i) {

@@ -48,9 +48,10 @@ enum class ByteTest {
 
 class ByteBits {
 public:
-    // How the maps are made: on the widest vectors the processor has, or in
-    // plain code (for tests, and processors without them).
-    enum class Make { Widest, Plain };
+    // How the maps are made: on the widest vectors the processor has, on
+    // those named (tests ask for each; a processor without them makes them
+    // in plain code), or in plain code.
+    enum class Make { Widest, Avx512, Avx2, Plain };
 
     // Maps the `count` bytes from `bytes` on. Bytes up to kMarkReach past
     // them are read too (a mark looks at a signature's bytes up to there).

@@ -500,8 +500,8 @@ TEST(FirstLook, VectorsPassOverNothingTheOffsetByOffsetLookTakes) {
     EXPECT_EQ(vectors, offsetByOffset);
 }
 
-// Each map's bits against the bytes themselves, made on the widest vectors
-// and in plain code, at distances that start a byte of the map and that do
+// Each map's bits against the bytes themselves, made on each kind of
+// vectors and in plain code, at distances that start a byte of the map and that do
 // not, over bytes whose count is no multiple of 64.
 template <ByteTest test, size_t... distance>
 void expectRoundBits(const ByteBits& bits, const Bytes& bytes, size_t offset, std::index_sequence<distance...>) {
@@ -535,7 +535,7 @@ TEST(FirstLook, ByteMapsHoldWhatTheBytesSay) {
     const size_t count = bytes.size() - 1500;  // 1500 past the map stay readable
     ASSERT_NE(count % 64, 0u);
     using Distances = std::index_sequence<0, 1, 3, 7, 8, 9, 63, 64, 65, 127, 200, 1001>;
-    for (ByteBits::Make make : {ByteBits::Make::Widest, ByteBits::Make::Plain}) {
+    for (ByteBits::Make make : {ByteBits::Make::Avx512, ByteBits::Make::Avx2, ByteBits::Make::Plain}) {
         ByteBits bits;
         bits.map(bytes.data(), count, make);
         for (size_t offset = 0; offset + 1001 + 67 <= count; offset += 64) {

@@ -1,5 +1,6 @@
-// ByteBits' maps (finder/bytebits.h) made thirty-two bytes at a time, on
-// processors with AVX2.
+// ByteBits' maps (finder/bytebits.h) made on the vector units of x86
+// processors: thirty-two bytes at a time with AVX2, sixty-four with
+// AVX-512.
 
 #include "finder/bytebits.h"
 
@@ -38,6 +39,25 @@ __attribute__((target("avx2"))) void makeByteWordsAvx2(const uint8_t* bytes, siz
         belowFour[w] = bitsOf(_mm256_cmpeq_epi8(_mm256_and_si256(low, topSix), none)) |
                        bitsOf(_mm256_cmpeq_epi8(_mm256_and_si256(high, topSix), none)) << 32;
         marks[w] = marksAt(at) | marksAt(at + 32) << 32;
+    }
+}
+
+__attribute__((target("avx512bw"))) void makeByteWordsAvx512(const uint8_t* bytes, size_t words, uint64_t* zero,
+                                                            uint64_t* belowFour, uint64_t* marks) {
+    const __m512i topSix = _mm512_set1_epi8(char(0xFC));
+    for (size_t w = 0; w < words; ++w) {
+        const uint8_t* at = bytes + w * 64;
+        const __m512i v = _mm512_loadu_si512(at);
+        zero[w] = _mm512_testn_epi8_mask(v, v);
+        belowFour[w] = _mm512_testn_epi8_mask(v, topSix);
+        __mmask64 any = 0;
+        for (const MarkPair& pair : kMarkPairs) {
+            const __mmask64 first =
+                _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(at + pair.distance), _mm512_set1_epi8(char(pair.first)));
+            any |= _mm512_mask_cmpeq_epi8_mask(first, _mm512_loadu_si512(at + pair.distance + 1),
+                                               _mm512_set1_epi8(char(pair.second)));
+        }
+        marks[w] = any;
     }
 }
 
