@@ -90,17 +90,11 @@ void ByteBits::makeWords(const uint8_t* bytes, size_t words, Make make) {
     }
 }
 
-size_t ByteBits::nextNonZero(size_t offset) const {
+size_t ByteBits::nextNonZeroInWords(size_t w) const {
     const uint64_t* zero = map(ByteTest::Zero);
-    size_t w = offset / 64;
-    if (w >= words_) return count_;
-    // Bits below `offset` count as zero bytes.
-    uint64_t bits = zero[w] | ((uint64_t{1} << (offset % 64)) - 1);
-    while (bits == ~uint64_t{0}) {
-        if (++w >= words_) return count_;
-        bits = zero[w];
-    }
-    return std::min(count_, w * 64 + size_t(std::countr_one(bits)));
+    for (; w < words_; ++w)
+        if (zero[w] != ~uint64_t{0}) return std::min(count_, w * 64 + size_t(std::countr_one(zero[w])));
+    return count_;
 }
 
 }  // namespace glyph

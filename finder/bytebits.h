@@ -10,7 +10,9 @@
 // the 64 bits from offset + distance on: one load, shifted when they do not
 // start a byte of the map.
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -96,7 +98,15 @@ public:
 
     // The first byte from `offset` on that is not zero, or the count mapped
     // when there is none: where a search may skip to.
-    size_t nextNonZero(size_t offset) const;
+    size_t nextNonZero(size_t offset) const {
+        if (offset < count_) {
+            // Mostly within the word of `offset`: its bits from there on.
+            const uint64_t zeros = map(ByteTest::Zero)[offset / 64] >> (offset % 64);
+            const size_t ones = size_t(std::countr_one(zeros));
+            if (ones < 64 - offset % 64) return std::min(count_, offset + ones);
+        }
+        return nextNonZeroInWords(offset / 64 + 1);
+    }
 
 private:
     static constexpr size_t kTests = 4;
@@ -105,6 +115,8 @@ private:
     uint64_t* map(ByteTest test) { return storage_.data() + size_t(test) * mapWords(); }
     const uint64_t* map(ByteTest test) const { return storage_.data() + size_t(test) * mapWords(); }
     void makeWords(const uint8_t* bytes, size_t words, Make make);
+    // nextNonZero from the start of word `w` on.
+    size_t nextNonZeroInWords(size_t w) const;
 
     size_t count_ = 0, words_ = 0;
     std::vector<uint64_t> storage_;  // every map's words

@@ -58,6 +58,22 @@ std::vector<int64_t> placesOf(uint32_t pointer, int64_t headerAt, const PointerB
     return places;
 }
 
+// Whether `count` entries of a character offset table, read in `order`,
+// rise from 0 by steps no wider than `widest`, within `formBits`; they go to
+// `table` when it is given.
+bool entriesRise(std::span<const uint8_t> bytes, ByteOrder order, uint16_t widest, uint32_t formBits,
+                 uint16_t* table = nullptr) {
+    const FieldReader reader(bytes.data(), order);
+    uint16_t last = 0;
+    for (size_t i = 0; i < bytes.size() / 2; ++i) {
+        const uint16_t entry = reader.u16(2 * i);
+        if (entry > formBits || entry < last || entry - last > widest || (i == 0 && entry != 0)) return false;
+        if (table) table[i] = entry;
+        last = entry;
+    }
+    return true;
+}
+
 // The character offset table at `place`, when it rises monotonically from
 // 0, no step is wider than the widest character or cell the header declares
 // and the form is as wide as the characters need, rounded up to whole
@@ -65,18 +81,18 @@ std::vector<int64_t> placesOf(uint32_t pointer, int64_t headerAt, const PointerB
 std::optional<std::vector<uint16_t>> offsetTableAt(const ByteSource& source, int64_t place,
                                                    const GemHeaderFields& fields, ByteOrder order) {
     const size_t entries = size_t{fields.lastChar} - fields.firstChar + 2;
-    std::vector<uint8_t> bytes(entries * 2);
-    if (!source.readAt(place, bytes)) return std::nullopt;
-    const FieldReader reader(bytes.data(), order);
-    std::vector<uint16_t> table(entries);
     const uint32_t formBits = uint32_t{fields.formWidth} * 8;
     const uint16_t widest = std::max(fields.maxCharWidth, fields.maxCellWidth);
-    for (size_t i = 0; i < entries; ++i) {
-        table[i] = reader.u16(2 * i);
-        if (table[i] > formBits) return std::nullopt;
-        if (i > 0 && (table[i] < table[i - 1] || table[i] - table[i - 1] > widest)) return std::nullopt;
-    }
-    if (table.front() != 0 || table.back() == 0 || fields.formWidth > widestFormFor(table.back())) return std::nullopt;
+    // The tables that chance makes in code nearly all fail in their first
+    // entries: a read of those few bytes, which the source may keep in a
+    // small page, tells most of them.
+    std::array<uint8_t, 8> first;
+    static_assert(first.size() / 2 < kFewestGemGlyphs + 1);
+    if (!source.readAt(place, first) || !entriesRise(first, order, widest, formBits)) return std::nullopt;
+    std::vector<uint8_t> bytes(entries * 2);
+    std::vector<uint16_t> table(entries);
+    if (!source.readAt(place, bytes) || !entriesRise(bytes, order, widest, formBits, table.data())) return std::nullopt;
+    if (table.back() == 0 || fields.formWidth > widestFormFor(table.back())) return std::nullopt;
     return table;
 }
 

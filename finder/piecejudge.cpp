@@ -42,7 +42,7 @@ public:
         }
         const int64_t pageAt = offset / kPageBytes * kPageBytes;
         if (offset < 0 || offset + int64_t(out.size()) > pageAt + kPageBytes) return file_.readAt(offset, out);
-        Page* page = &pages_[(uint64_t(pageAt / kPageBytes) * 0x9E3779B97F4A7C15u) >> 57];
+        Page* page = &pages_[(uint64_t(pageAt / kPageBytes) * 0x9E3779B97F4A7C15u) >> (64 - kPageBits)];
         if (page->at != pageAt) {
             page->at = -1;
             page->count = size_t(std::min<int64_t>(kPageBytes, std::max<int64_t>(0, size() - pageAt)));
@@ -58,7 +58,10 @@ public:
     int64_t dataFrom(int64_t offset) const override { return file_.dataFrom(offset); }
 
 private:
-    static constexpr int64_t kPageBytes = 1024;  // 128 of them, a table or two each
+    // Small pages, many of them: a header's table is first read for its
+    // first entries only (finder/gemheader.cpp).
+    static constexpr int64_t kPageBytes = 64;
+    static constexpr int kPageBits = 12;
     struct Page {
         int64_t at = -1;
         size_t count = 0;
@@ -76,7 +79,7 @@ private:
     const uint8_t* bytes_ = nullptr;
     int64_t from_ = 0;
     size_t count_ = 0;
-    mutable std::array<Page, 128> pages_;  // by a hash of their place
+    mutable std::vector<Page> pages_ = std::vector<Page>(size_t{1} << kPageBits);  // by a hash of their place
 };
 
 }  // namespace

@@ -36,14 +36,15 @@ struct GlyphExtent {
     }
 };
 
+// The printable characters' rows and extents: all the judgement reads.
 class Glyphs {
 public:
     Glyphs(const Layout& layout, const uint8_t* font) : layout_(layout) {
-        for (int c = 0; c < 256; ++c) {
-            GlyphExtent& e = extents_[size_t(c)];
+        for (int c = kFirstPrintable; c <= kLastPrintable; ++c) {
+            GlyphExtent& e = extents_[index(c)];
             for (int r = 0; r < layout.height; ++r) {
                 const uint32_t bits = characterRow(layout, font, c, r);
-                rowBits_[size_t(c)][size_t(r)] = bits;
+                rowBits_[index(c)][size_t(r)] = bits;
                 if (!bits) continue;
                 e.rows |= 1u << r;
                 e.columns |= bits;
@@ -54,15 +55,18 @@ public:
             }
         }
     }
-    const GlyphExtent& operator[](char c) const { return extents_[static_cast<unsigned char>(c)]; }
-    const GlyphExtent& at(int c) const { return extents_[size_t(c)]; }
-    uint32_t row(int c, int r) const { return rowBits_[size_t(c)][size_t(r)]; }
+    const GlyphExtent& operator[](char c) const { return extents_[index(static_cast<unsigned char>(c))]; }
+    const GlyphExtent& at(int c) const { return extents_[index(c)]; }
+    // Row r < the layout's height of printable character c.
+    uint32_t row(int c, int r) const { return rowBits_[index(c)][size_t(r)]; }
     const Layout& layout() const { return layout_; }
 
 private:
+    static size_t index(int c) { return size_t(c - kFirstPrintable); }
+
     const Layout& layout_;
-    std::array<GlyphExtent, 256> extents_{};
-    std::array<std::array<uint32_t, 32>, 256> rowBits_{};
+    std::array<GlyphExtent, kPrintables> extents_{};
+    std::array<std::array<uint32_t, 32>, kPrintables> rowBits_;  // rows below the height only
 };
 
 // The most common value of `get` over the glyphs of `set`, and how many share it.
@@ -100,7 +104,30 @@ int distinctPrintables(const Glyphs& g) {
 const char* const kNeverAtTop = "acemnorsuvwxz.,-_";
 const char* const kNeverBelowBaseline = "ABCDEFGHIKLMNOPRSTUVWXYZ0123456789acemnorsuvwxz-'\"`^=+";
 
+namespace {
+
+// Whether any of `count` bytes is not zero.
+bool anyInk(const uint8_t* bytes, size_t count) {
+    return std::any_of(bytes, bytes + count, [](uint8_t byte) { return byte != 0; });
+}
+
+// The same for glyphs stored one after another in whole bytes, every bit a
+// pixel: a glyph's bytes are one stretch.
+bool wholeByteGlyphsPass(const Layout& layout, const uint8_t* font) {
+    const size_t glyphBytes = size_t(layout.height) * size_t(layout.bytesPerRow);
+    auto glyphAt = [&](int code) { return font + size_t(code - layout.firstCode) * glyphBytes; };
+    if (anyInk(glyphAt(kSpace), glyphBytes)) return false;
+    for (int c = kFirstPrintable; c <= kLastPrintable; ++c)
+        if (!anyInk(glyphAt(c), glyphBytes)) return false;
+    return true;
+}
+
+}  // namespace
+
 bool hasBlankSpaceAndInkedPrintables(const Layout& layout, const uint8_t* font) {
+    if (layout.arrangement == Arrangement::GlyphAfterGlyph && layout.width == layout.bytesPerRow * 8 &&
+        layout.firstCode <= kSpace && layout.firstCode + layout.glyphCount > kLastPrintable)
+        return wholeByteGlyphsPass(layout, font);
     for (int r = 0; r < layout.height; ++r)
         if (characterRow(layout, font, kSpace, r)) return false;
     for (int c = kFirstPrintable; c <= kLastPrintable; ++c) {
