@@ -138,18 +138,20 @@ __attribute__((noinline, cold)) uint64_t restOfLookApart(const ByteBits::Round& 
 // others), then the rest.
 template <typename G>
 GLYPH_INLINE uint64_t glyphLanes(const ByteBits::Round& bits, uint64_t lanes) {
-    if constexpr (G::spaceRows > 0) lanes &= rowBlank<G, kFirstLookSpace, 0>(bits);
-    lanes &= rowBlank<G, kFirstLookComma, 0>(bits);
-    if (!lanes) [[likely]]
-        return 0;  // most rounds of data without zeros
     if constexpr (G::kRowsFollowEachOther) {
-        // Two letters' four rows tell most rounds.
+        // Two letters' four rows tell most rounds; a run of zeros long
+        // enough for the space mostly holds a blank comma too.
         static_assert(kInkedOnMiddleRows.size() == 8);
         lanes &= lettersInkedOnFourRows<G>(bits, std::index_sequence<0, 1>{});
         if (!lanes) [[likely]]
             return 0;
-        lanes &= lettersInkedOnFourRows<G>(bits, std::index_sequence<2, 3, 4, 5, 6, 7>{});
+        lanes &= rowBlank<G, kFirstLookComma, 0>(bits) &
+                 lettersInkedOnFourRows<G>(bits, std::index_sequence<2, 3, 4, 5, 6, 7>{});
     } else {
+        if constexpr (G::spaceRows > 0) lanes &= rowBlank<G, kFirstLookSpace, 0>(bits);
+        lanes &= rowBlank<G, kFirstLookComma, 0>(bits);
+        if (!lanes) [[likely]]
+            return 0;  // most rounds of data without zeros
         lanes &= lettersInked<G, G::probeRow>(bits);
     }
     if (!lanes) [[likely]]
