@@ -6,10 +6,10 @@
 namespace glyph {
 
 // The maps' words made on processors with AVX2 or AVX-512
-// (finder/bytebitsvectors.cpp): 64 bytes from bytes + 64 w on to zero[w],
-// belowFour[w] and marks[w].
-void makeByteWordsAvx2(const uint8_t* bytes, size_t words, uint64_t* zero, uint64_t* belowFour, uint64_t* marks);
-void makeByteWordsAvx512(const uint8_t* bytes, size_t words, uint64_t* zero, uint64_t* belowFour, uint64_t* marks);
+// (finder/bytebitsvectors.cpp): 64 bytes from bytes + 64 w on to word w of
+// each map.
+void makeByteWordsAvx2(const uint8_t* bytes, size_t words, const MadeWords& out);
+void makeByteWordsAvx512(const uint8_t* bytes, size_t words, const MadeWords& out);
 
 namespace {
 
@@ -43,20 +43,26 @@ void ByteBits::map(const uint8_t* bytes, size_t count, Make make) {
     words_ = (count + 63) / 64;
     storage_.resize(kTests * mapWords());
     marks_.resize(words_);
-    uint64_t* zero = map(ByteTest::Zero);
-    uint64_t* belowFour = map(ByteTest::BelowFour);
-    uint64_t* pairs = map(ByteTest::PairZero);
     for (size_t test = 0; test < kTests; ++test) map(ByteTest(test))[words_] = map(ByteTest(test))[words_ + 1] = 0;
-    makeWords(bytes, count / 64, make);
+    const MadeWords out{map(ByteTest::Zero), map(ByteTest::BelowFour), map(ByteTest::Control),
+                        map(ByteTest::SpanOfSixteen), marks_.data()};
+    makeWords(bytes, count / 64, make, out);
     // The last bytes, fewer than 64, one at a time.
-    if (count % 64) zero[count / 64] = belowFour[count / 64] = marks_[count / 64] = 0;
-    for (size_t i = count / 64 * 64; i < count; ++i) {
-        const uint64_t bit = uint64_t{1} << (i % 64);
-        if (bytes[i] == 0) zero[i / 64] |= bit;
-        if (bytes[i] < 4) belowFour[i / 64] |= bit;
-        if (marked(bytes + i)) marks_[i / 64] |= bit;
+    if (count % 64) {
+        const size_t w = count / 64;
+        out.zero[w] = out.belowFour[w] = out.control[w] = out.spanOfSixteen[w] = out.marks[w] = 0;
+        for (size_t i = w * 64; i < count; ++i) {
+            const uint64_t bit = uint64_t{1} << (i % 64);
+            if (bytes[i] == 0) out.zero[w] |= bit;
+            if (bytes[i] < 4) out.belowFour[w] |= bit;
+            if (isControlByte(bytes[i])) out.control[w] |= bit;
+            if (spansSixteen(bytes + i)) out.spanOfSixteen[w] |= bit;
+            if (marked(bytes + i)) out.marks[w] |= bit;
+        }
     }
     // Bits i and i + 1 of the zero map both set; bits i to i + 3 clear.
+    const uint64_t* zero = out.zero;
+    uint64_t* pairs = map(ByteTest::PairZero);
     uint64_t* fourInked = map(ByteTest::FourInked);
     for (size_t w = 0; w < words_; ++w) {
         pairs[w] = zero[w] & (zero[w] >> 1 | zero[w + 1] << 63);
@@ -66,27 +72,27 @@ void ByteBits::map(const uint8_t* bytes, size_t count, Make make) {
     }
 }
 
-void ByteBits::makeWords(const uint8_t* bytes, size_t words, Make make) {
-    uint64_t* zero = map(ByteTest::Zero);
-    uint64_t* belowFour = map(ByteTest::BelowFour);
+void ByteBits::makeWords(const uint8_t* bytes, size_t words, Make make, const MadeWords& out) {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
     switch (makeHere(make)) {
-    case Make::Avx512: return makeByteWordsAvx512(bytes, words, zero, belowFour, marks_.data());
-    case Make::Avx2: return makeByteWordsAvx2(bytes, words, zero, belowFour, marks_.data());
+    case Make::Avx512: return makeByteWordsAvx512(bytes, words, out);
+    case Make::Avx2: return makeByteWordsAvx2(bytes, words, out);
     default: break;
     }
 #else
     (void)make;
 #endif
     for (size_t w = 0; w < words; ++w) {
-        uint64_t z = 0, low = 0, m = 0;
+        uint64_t z = 0, low = 0, control = 0, span = 0, m = 0;
         for (size_t i = 0; i < 64; ++i) {
             const uint8_t* at = bytes + w * 64 + i;
             z |= uint64_t{*at == 0} << i;
             low |= uint64_t{*at < 4} << i;
+            control |= uint64_t{isControlByte(*at)} << i;
+            span |= uint64_t{spansSixteen(at)} << i;
             m |= uint64_t{marked(at)} << i;
         }
-        zero[w] = z, belowFour[w] = low, marks_[w] = m;
+        out.zero[w] = z, out.belowFour[w] = low, out.control[w] = control, out.spanOfSixteen[w] = span, out.marks[w] = m;
     }
 }
 

@@ -3,7 +3,8 @@
 // (finder/prefilter.h) asks one question of sixty-four offsets with one
 // 64-bit load: which bytes are zero, which are below 4 (a 6-pixel glyph's
 // row is the top six bits of its byte), which start two zero bytes or four
-// that are not (four rows of ink of a glyph 8 wide), and where a
+// that are not (four rows of ink of a glyph 8 wide), which are control
+// characters, where a GEM header's characters may span sixteen, and where a
 // signature's or a PSF header's first bytes stand.
 //
 // A question about the byte `distance` bytes past each of 64 offsets is
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <vector>
 
+#include "finder/gemform.h"
 #include "finder/psfheader.h"
 #include "finder/tosbytes.h"
 
@@ -46,7 +48,23 @@ enum class ByteTest {
     BelowFour,  // its top six bits are 0
     PairZero,   // it and the next byte are 0
     FourInked,  // it and the next three bytes are not 0
+    Control,    // below 0x20, or 0x7F
+    // The byte two on is kFewestGemGlyphs - 1 or more above it: a GEM
+    // header's first and last character span enough characters.
+    SpanOfSixteen,
 };
+
+// The byte tests the maps are made of, byte by byte; the rest are made from
+// these. `at` has kMarkReach bytes past it.
+struct MadeWords {
+    uint64_t* zero;
+    uint64_t* belowFour;
+    uint64_t* control;
+    uint64_t* spanOfSixteen;
+    uint64_t* marks;
+};
+inline bool isControlByte(uint8_t byte) { return byte < 0x20 || byte == 0x7F; }
+inline bool spansSixteen(const uint8_t* at) { return int{at[2]} >= int{at[0]} + kFewestGemGlyphs - 1; }
 
 class ByteBits {
 public:
@@ -85,7 +103,7 @@ public:
 
     private:
         friend class ByteBits;
-        const uint8_t* maps_[4];
+        const uint8_t* maps_[6];
         uint64_t marks_;
     };
     __attribute__((always_inline)) Round round(size_t offset) const {
@@ -109,12 +127,12 @@ public:
     }
 
 private:
-    static constexpr size_t kTests = 4;
+    static constexpr size_t kTests = 6;
     // Each map has two words more, zero, for loads that reach past its end.
     size_t mapWords() const { return words_ + 2; }
     uint64_t* map(ByteTest test) { return storage_.data() + size_t(test) * mapWords(); }
     const uint64_t* map(ByteTest test) const { return storage_.data() + size_t(test) * mapWords(); }
-    void makeWords(const uint8_t* bytes, size_t words, Make make);
+    void makeWords(const uint8_t* bytes, size_t words, Make make, const MadeWords& out);
     // nextNonZero from the start of word `w` on.
     size_t nextNonZeroInWords(size_t w) const;
 

@@ -29,27 +29,44 @@ GLYPH_AVX2 uint64_t marksAt(const uint8_t* at) {
 
 }  // namespace
 
-__attribute__((target("avx2"))) void makeByteWordsAvx2(const uint8_t* bytes, size_t words, uint64_t* zero,
-                                                       uint64_t* belowFour, uint64_t* marks) {
+__attribute__((target("avx2"))) void makeByteWordsAvx2(const uint8_t* bytes, size_t words, const MadeWords& out) {
     const __m256i topSix = _mm256_set1_epi8(char(0xFC)), none = _mm256_setzero_si256();
+    const __m256i space = _mm256_set1_epi8(0x20), del = _mm256_set1_epi8(0x7F);
+    const __m256i span = _mm256_set1_epi8(char(kFewestGemGlyphs - 1)), highestFirst = _mm256_set1_epi8(char(255 - (kFewestGemGlyphs - 1)));
+    // Each test of 32 bytes from `at`, as bits.
+    auto zero = [&](__m256i v) __attribute__((target("avx2"))) { return bitsOf(_mm256_cmpeq_epi8(v, none)); };
+    auto belowFour = [&](__m256i v) __attribute__((target("avx2"))) { return bitsOf(_mm256_cmpeq_epi8(_mm256_and_si256(v, topSix), none)); };
+    auto control = [&](__m256i v) __attribute__((target("avx2"))) {
+        const __m256i below = _mm256_andnot_si256(_mm256_cmpeq_epi8(_mm256_max_epu8(v, space), v), _mm256_set1_epi8(-1));
+        return bitsOf(_mm256_or_si256(below, _mm256_cmpeq_epi8(v, del)));
+    };
+    auto spans = [&](const uint8_t* at) __attribute__((target("avx2"))) {
+        const __m256i first = load(at), last = load(at + 2);
+        const __m256i reaches = _mm256_cmpeq_epi8(_mm256_max_epu8(last, _mm256_adds_epu8(first, span)), last);
+        const __m256i fits = _mm256_cmpeq_epi8(_mm256_min_epu8(first, highestFirst), first);
+        return bitsOf(_mm256_and_si256(reaches, fits));
+    };
     for (size_t w = 0; w < words; ++w) {
         const uint8_t* at = bytes + w * 64;
         const __m256i low = load(at), high = load(at + 32);
-        zero[w] = bitsOf(_mm256_cmpeq_epi8(low, none)) | bitsOf(_mm256_cmpeq_epi8(high, none)) << 32;
-        belowFour[w] = bitsOf(_mm256_cmpeq_epi8(_mm256_and_si256(low, topSix), none)) |
-                       bitsOf(_mm256_cmpeq_epi8(_mm256_and_si256(high, topSix), none)) << 32;
-        marks[w] = marksAt(at) | marksAt(at + 32) << 32;
+        out.zero[w] = zero(low) | zero(high) << 32;
+        out.belowFour[w] = belowFour(low) | belowFour(high) << 32;
+        out.control[w] = control(low) | control(high) << 32;
+        out.spanOfSixteen[w] = spans(at) | spans(at + 32) << 32;
+        out.marks[w] = marksAt(at) | marksAt(at + 32) << 32;
     }
 }
 
-__attribute__((target("avx512bw"))) void makeByteWordsAvx512(const uint8_t* bytes, size_t words, uint64_t* zero,
-                                                            uint64_t* belowFour, uint64_t* marks) {
-    const __m512i topSix = _mm512_set1_epi8(char(0xFC));
+__attribute__((target("avx512bw"))) void makeByteWordsAvx512(const uint8_t* bytes, size_t words, const MadeWords& out) {
+    const __m512i topSix = _mm512_set1_epi8(char(0xFC)), space = _mm512_set1_epi8(0x20), del = _mm512_set1_epi8(0x7F);
+    const __m512i span = _mm512_set1_epi8(char(kFewestGemGlyphs - 1)), highestFirst = _mm512_set1_epi8(char(255 - (kFewestGemGlyphs - 1)));
     for (size_t w = 0; w < words; ++w) {
         const uint8_t* at = bytes + w * 64;
-        const __m512i v = _mm512_loadu_si512(at);
-        zero[w] = _mm512_testn_epi8_mask(v, v);
-        belowFour[w] = _mm512_testn_epi8_mask(v, topSix);
+        const __m512i v = _mm512_loadu_si512(at), last = _mm512_loadu_si512(at + 2);
+        out.zero[w] = _mm512_testn_epi8_mask(v, v);
+        out.belowFour[w] = _mm512_testn_epi8_mask(v, topSix);
+        out.control[w] = _mm512_cmplt_epu8_mask(v, space) | _mm512_cmpeq_epi8_mask(v, del);
+        out.spanOfSixteen[w] = _mm512_mask_cmpge_epu8_mask(_mm512_cmple_epu8_mask(v, highestFirst), last, _mm512_adds_epu8(v, span));
         __mmask64 any = 0;
         for (const MarkPair& pair : kMarkPairs) {
             const __mmask64 first =
@@ -57,7 +74,7 @@ __attribute__((target("avx512bw"))) void makeByteWordsAvx512(const uint8_t* byte
             any |= _mm512_mask_cmpeq_epi8_mask(first, _mm512_loadu_si512(at + pair.distance + 1),
                                                _mm512_set1_epi8(char(pair.second)));
         }
-        marks[w] = any;
+        out.marks[w] = any;
     }
 }
 

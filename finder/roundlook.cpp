@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "finder/gemform.h"
 #include "finder/gemheader.h"
 #include "finder/prefilter.h"
 #include "finder/tosbytes.h"
@@ -211,25 +210,30 @@ GLYPH_INLINE uint64_t spaceLanes(const ByteBits::Round& bits, uint64_t* cells, s
 
 // ---- GEM headers ----
 
-// mayBeGemHeader's look, wider: the high bytes of the first and last
-// character zero in one byte order and the last character 4 or more (it is
-// 15 or more past the first), the high bytes of form height and point size
-// below 4, and four fields not zero.
-static_assert(kFewestGemGlyphs - 1 >= 4, "a last character of 4 or more");
+// mayBeGemHeader's look, wider: in one byte order the high bytes of the
+// first and last character zero, sixteen characters or more, the high bytes
+// of form height and point size below 4; four fields not zero, and no
+// control character starting the face name.
 GLYPH_INLINE uint64_t gemLanes(const ByteBits::Round& bits) {
     using T = ByteTest;
     const uint64_t charsSmall = (bits.template bits<T::Zero, kGemFirstCharAt + 1>() & bits.template bits<T::Zero, kGemLastCharAt + 1>()) |
                                 (bits.template bits<T::Zero, kGemFirstCharAt>() & bits.template bits<T::Zero, kGemLastCharAt>());
     if (!charsSmall) return 0;  // most rounds of data without zeros
+    static_assert(kGemLastCharAt == kGemFirstCharAt + 2, "SpanOfSixteen compares bytes two apart");
     const uint64_t intel = bits.template bits<T::Zero, kGemFirstCharAt + 1>() & bits.template bits<T::Zero, kGemLastCharAt + 1>() &
-                           ~bits.template bits<T::BelowFour, kGemLastCharAt>() &
+                           bits.template bits<T::SpanOfSixteen, kGemFirstCharAt>() &
                            bits.template bits<T::BelowFour, kGemFormHeightAt + 1>() & bits.template bits<T::BelowFour, kGemPointSizeAt + 1>();
     const uint64_t motorola = bits.template bits<T::Zero, kGemFirstCharAt>() & bits.template bits<T::Zero, kGemLastCharAt>() &
-                              ~bits.template bits<T::BelowFour, kGemLastCharAt + 1>() &
+                              bits.template bits<T::SpanOfSixteen, kGemFirstCharAt + 1>() &
                               bits.template bits<T::BelowFour, kGemFormHeightAt>() & bits.template bits<T::BelowFour, kGemPointSizeAt>();
     const uint64_t present = ~bits.template bits<T::PairZero, kGemFormHeightAt>() & ~bits.template bits<T::PairZero, kGemPointSizeAt>() &
                              ~bits.template bits<T::PairZero, kGemFormWidthAt>() & ~bits.template bits<T::PairZero, kGemMaxCharWidthAt>();
-    return present & (intel | motorola);
+    // nameStartsWithControl: a first character that is a control one, or a
+    // second one after a first (zero ends the name).
+    const uint64_t named = ~bits.template bits<T::Zero, kGemFaceNameAt>();
+    const uint64_t badName = named & (bits.template bits<T::Control, kGemFaceNameAt>() |
+                                      (~bits.template bits<T::Zero, kGemFaceNameAt + 1>() & bits.template bits<T::Control, kGemFaceNameAt + 1>()));
+    return present & (intel | motorola) & ~badName;
 }
 
 // ---- how far the looks read ----

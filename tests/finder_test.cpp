@@ -511,6 +511,8 @@ void expectRoundBits(const ByteBits& bits, const Bytes& bytes, size_t offset, st
         case ByteTest::BelowFour: return bytes[at] < 4;
         case ByteTest::PairZero: return bytes[at] == 0 && bytes[at + 1] == 0;
         case ByteTest::FourInked: return bytes[at] && bytes[at + 1] && bytes[at + 2] && bytes[at + 3];
+        case ByteTest::Control: return bytes[at] < 0x20 || bytes[at] == 0x7F;
+        case ByteTest::SpanOfSixteen: return bytes[at + 2] >= bytes[at] + kFewestGemGlyphs - 1;
         }
         return false;
     };
@@ -543,6 +545,8 @@ TEST(FirstLook, ByteMapsHoldWhatTheBytesSay) {
             expectRoundBits<ByteTest::BelowFour>(bits, bytes, offset, Distances{});
             expectRoundBits<ByteTest::PairZero>(bits, bytes, offset, Distances{});
             expectRoundBits<ByteTest::FourInked>(bits, bytes, offset, Distances{});
+            expectRoundBits<ByteTest::Control>(bits, bytes, offset, Distances{});
+            expectRoundBits<ByteTest::SpanOfSixteen>(bits, bytes, offset, Distances{});
         }
         size_t marked = 0;
         for (size_t offset = 0; offset < count; ++offset) {
