@@ -13,6 +13,7 @@ void makeByteWordsAvx512(const uint8_t* bytes, size_t words, const MadeWords& ou
 
 namespace {
 
+static_assert(size_t(ByteTest::SpanOfSixteen) + 1 == ByteBits::kMaps, "a map for every test");
 static_assert(std::all_of(kMarkPairs.begin(), kMarkPairs.end(),
                           [](const MarkPair& pair) { return pair.distance + 2 <= ByteBits::kMarkReach; }));
 
@@ -41,9 +42,9 @@ ByteBits::Make makeHere(ByteBits::Make make) {
 void ByteBits::map(const uint8_t* bytes, size_t count, Make make) {
     count_ = count;
     words_ = (count + 63) / 64;
-    storage_.resize(kTests * mapWords());
+    storage_.resize(kMaps * mapWords());
     marks_.resize(words_);
-    for (size_t test = 0; test < kTests; ++test) map(ByteTest(test))[words_] = map(ByteTest(test))[words_ + 1] = 0;
+    for (size_t test = 0; test < kMaps; ++test) map(ByteTest(test))[words_] = map(ByteTest(test))[words_ + 1] = 0;
     const MadeWords out{map(ByteTest::Zero), map(ByteTest::BelowFour), map(ByteTest::Control),
                         map(ByteTest::SpanOfSixteen), marks_.data()};
     makeWords(bytes, count / 64, make, out);

@@ -54,8 +54,9 @@ enum class ByteTest {
     SpanOfSixteen,
 };
 
-// The byte tests the maps are made of, byte by byte; the rest are made from
-// these. `at` has kMarkReach bytes past it.
+// Where a maker of the maps (plain code, or vectors: finder/bytebitsvectors.cpp)
+// puts the maps it makes byte by byte: word w of each for bytes 64 w to
+// 64 w + 63. PairZero and FourInked are made from the zero map after them.
 struct MadeWords {
     uint64_t* zero;
     uint64_t* belowFour;
@@ -63,6 +64,7 @@ struct MadeWords {
     uint64_t* spanOfSixteen;
     uint64_t* marks;
 };
+// Two of the tests, byte by byte, as every maker makes them.
 inline bool isControlByte(uint8_t byte) { return byte < 0x20 || byte == 0x7F; }
 inline bool spansSixteen(const uint8_t* at) { return int{at[2]} >= int{at[0]} + kFewestGemGlyphs - 1; }
 
@@ -78,12 +80,14 @@ public:
     void map(const uint8_t* bytes, size_t count, Make make = Make::Widest);
     static constexpr size_t kMarkReach = 64;
 
+    static constexpr size_t kMaps = 6;  // one a ByteTest
+
     // The maps from one offset that is a multiple of 64 on.
     class Round {
     public:
         // Bit k set where byte k + `distance` from the round's offset
-        // passes `test`; distance + 64 (+ 65 for PairZero, + 67 for
-        // FourInked) bytes at most mapped past the offset.
+        // passes `test`. Those bytes, and the three after them that some
+        // tests read, are mapped.
         template <ByteTest test, size_t distance>
         __attribute__((always_inline)) uint64_t bits() const {
             const uint8_t* at = maps_[size_t(test)] + distance / 8;
@@ -103,12 +107,12 @@ public:
 
     private:
         friend class ByteBits;
-        const uint8_t* maps_[6];
+        const uint8_t* maps_[kMaps];
         uint64_t marks_;
     };
     __attribute__((always_inline)) Round round(size_t offset) const {
         Round r;
-        for (size_t test = 0; test < kTests; ++test)
+        for (size_t test = 0; test < kMaps; ++test)
             r.maps_[test] = reinterpret_cast<const uint8_t*>(map(ByteTest(test))) + offset / 8;
         r.marks_ = marks_[offset / 64];
         return r;
@@ -127,7 +131,6 @@ public:
     }
 
 private:
-    static constexpr size_t kTests = 6;
     // Each map has two words more, zero, for loads that reach past its end.
     size_t mapWords() const { return words_ + 2; }
     uint64_t* map(ByteTest test) { return storage_.data() + size_t(test) * mapWords(); }

@@ -39,8 +39,8 @@ struct TosGlyphs {
     static constexpr int rowAt(int c, int r) { return r * kind.layout.bytesPerRow + glyphBytes(kind, c).first; }
     // In machine code a TOS kind's first rows pass in about a fifth of the
     // rounds: its rest is best inline.
-    static constexpr bool kRestApart = false;
-    static constexpr bool kRowsFollowEachOther = false;
+    static constexpr bool restApart = false;
+    static constexpr bool rowsFollowEachOther = false;
     static constexpr bool mapped() {
         const GlyphBytes space = glyphBytes(kind, kFirstLookSpace);
         if (!((space.count == 2 && space.mask == 0xFF) || (space.count == 1 && (space.mask == 0xFF || space.mask == 0xFC))))
@@ -65,11 +65,11 @@ struct CellGlyphs {
     static constexpr ByteTest test = rowBytes == 2 ? ByteTest::PairZero : ByteTest::Zero;
     static constexpr int rowAt(int c, int r) { return bytesFromSpace(cell, c) + r * rowBytes; }
     // Thirty-two cells: their rest, seldom run, would crowd the rest.
-    static constexpr bool kRestApart = true;
+    static constexpr bool restApart = true;
     // A glyph's rows of one byte are bytes one after another: four rows of
     // ink are one question.
-    static constexpr bool kRowsFollowEachOther = rowBytes == 1;
-    static_assert(!kRowsFollowEachOther || middleRows(height).last - middleRows(height).first + 1 >= 4);
+    static constexpr bool rowsFollowEachOther = rowBytes == 1;
+    static_assert(!rowsFollowEachOther || middleRows(height).last - middleRows(height).first + 1 >= 4);
 };
 
 // ---- the questions ----
@@ -132,12 +132,12 @@ __attribute__((noinline, cold)) uint64_t restOfLookApart(const ByteBits::Round& 
 
 // The first look of glyphs G in `lanes`: the space blank on its first
 // rows, the comma on its upper half, the letters inked on the middle half.
-// The first row of the space and the comma first, then the letters on one
-// row (where rows follow each other: two letters on four rows, then the
-// others), then the rest.
+// First the first row of the space and the comma, then the letters on one
+// row; where rows follow each other, two letters on four rows, then the
+// comma's first row and the other letters. Then the rest.
 template <typename G>
 GLYPH_INLINE uint64_t glyphLanes(const ByteBits::Round& bits, uint64_t lanes) {
-    if constexpr (G::kRowsFollowEachOther) {
+    if constexpr (G::rowsFollowEachOther) {
         // Two letters' four rows tell most rounds; a run of zeros long
         // enough for the space mostly holds a blank comma too.
         static_assert(kInkedOnMiddleRows.size() == 8);
@@ -155,7 +155,7 @@ GLYPH_INLINE uint64_t glyphLanes(const ByteBits::Round& bits, uint64_t lanes) {
     }
     if (!lanes) [[likely]]
         return 0;
-    return G::kRestApart ? restOfLookApart<G>(bits, lanes) : restOfLook<G>(bits, lanes);
+    return G::restApart ? restOfLookApart<G>(bits, lanes) : restOfLook<G>(bits, lanes);
 }
 
 // ---- TOS kinds ----
