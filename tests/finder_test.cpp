@@ -471,7 +471,7 @@ TEST(FindGem, RomImageHeadersPointWithAbsoluteAddresses) {
 // The rounds of 64 offsets only pass over offsets; what they let by is
 // confirmed one offset at a time. They must never pass over one that the
 // offset-by-offset look takes.
-TEST(FirstLook, VectorsPassOverNothingTheOffsetByOffsetLookTakes) {
+TEST(FirstLook, RoundsPassOverNothingTheOffsetByOffsetLookTakes) {
     Bytes bytes;
     auto add = [&](const Bytes& more) { bytes.insert(bytes.end(), more.begin(), more.end()); };
     add(m68kCode(0x3001));
@@ -487,17 +487,22 @@ TEST(FirstLook, VectorsPassOverNothingTheOffsetByOffsetLookTakes) {
     add(m68kCode(0x20000, 6));
     add(shipped("vga16.8x16"));
     add(Bytes(0x5000));
-    std::vector<std::tuple<size_t, CandidateMask, uint32_t>> offsetByOffset, vectors;
-    for (size_t at = 0; at < bytes.size(); ++at) {
-        CandidateMask mask = candidateMaskAt(bytes.data(), bytes.size(), at, kEverything);
-        const uint32_t cells = spaceCellsAt(bytes.data(), bytes.size(), at);
-        if (cells) mask |= kMayBeGlyphSpace;
-        if (mask) offsetByOffset.push_back({at, mask, cells});
+    // Everything, and searches for less (as scan's and the tests' scopes ask).
+    const CandidateMask signatures = signatureAt(0) | signatureAt(1) | signatureAt(2) | signatureAt(3);
+    for (CandidateMask wanted : {kEverything, CandidateMask{1}, CandidateMask{2 | 4}, CandidateMask{8}, kMayBeGemHeader,
+                                 kMayBeGlyphSpace, signatures | kMayBePsfHeader, kEverything & ~kMayBeGlyphSpace}) {
+        std::vector<std::tuple<size_t, CandidateMask, uint32_t>> offsetByOffset, rounds;
+        for (size_t at = 0; at < bytes.size(); ++at) {
+            CandidateMask mask = candidateMaskAt(bytes.data(), bytes.size(), at, wanted);
+            const uint32_t cells = (wanted & kMayBeGlyphSpace) ? spaceCellsAt(bytes.data(), bytes.size(), at) : 0;
+            if (cells) mask |= kMayBeGlyphSpace;
+            if (mask) offsetByOffset.push_back({at, mask, cells});
+        }
+        forEachCandidate(bytes.data(), bytes.size(), 0, bytes.size(), wanted,
+                         [&](size_t at, CandidateMask mask, uint32_t cells) { rounds.push_back({at, mask, cells}); });
+        if (wanted == kEverything) ASSERT_GT(offsetByOffset.size(), 100u);
+        EXPECT_EQ(rounds, offsetByOffset) << "wanted " << wanted;
     }
-    forEachCandidate(bytes.data(), bytes.size(), 0, bytes.size(), kEverything,
-                     [&](size_t at, CandidateMask mask, uint32_t cells) { vectors.push_back({at, mask, cells}); });
-    ASSERT_GT(offsetByOffset.size(), 100u);
-    EXPECT_EQ(vectors, offsetByOffset);
 }
 
 // Each map's bits against the bytes themselves, made on each kind of
