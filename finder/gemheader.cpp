@@ -87,7 +87,7 @@ std::optional<std::vector<uint16_t>> offsetTableAt(const ByteSource& source, int
     // entries: a read of those few bytes, which the source may keep in a
     // small page, tells most of them.
     std::array<uint8_t, 8> first;
-    static_assert(first.size() / 2 < kFewestGemGlyphs + 1);
+    static_assert(first.size() / 2 <= kFewestGemGlyphs + 1, "every table has as many entries");
     if (!source.readAt(place, first) || !entriesRise(first, order, widest, formBits)) return std::nullopt;
     std::vector<uint8_t> bytes(entries * 2);
     std::vector<uint16_t> table(entries);
@@ -109,9 +109,9 @@ const FontKind* kindOfForm(const GemHeaderFields& fields, const std::vector<uint
 }
 
 // A header whose form lies past the file's end (a file cut short) has only
-// itself to show: the guide lines in the order fonts usually give them, distances from the baseline up to the top
-// line, the capitals' and the small letters' tops, and down to the
-// descenders and the bottom line.
+// itself to show: the guide lines in the order fonts usually give them,
+// distances from the baseline up to the top line, the capitals' and the
+// small letters' tops, and down to the descenders and the bottom line.
 bool standsWithoutForm(const GemHeaderFields& f) {
     return f.half <= f.ascent && f.ascent <= f.top && f.descent <= f.bottom && f.top + f.bottom <= f.formHeight;
 }

@@ -42,6 +42,7 @@ public:
         }
         const int64_t pageAt = offset / kPageBytes * kPageBytes;
         if (offset < 0 || offset + int64_t(out.size()) > pageAt + kPageBytes) return file_.readAt(offset, out);
+        if (pages_.empty()) pages_.resize(size_t{1} << kPageBits);  // most small files never get here
         Page* page = &pages_[(uint64_t(pageAt / kPageBytes) * 0x9E3779B97F4A7C15u) >> (64 - kPageBits)];
         if (page->at != pageAt) {
             page->at = -1;
@@ -79,7 +80,7 @@ private:
     const uint8_t* bytes_ = nullptr;
     int64_t from_ = 0;
     size_t count_ = 0;
-    mutable std::vector<Page> pages_ = std::vector<Page>(size_t{1} << kPageBits);  // by a hash of their place
+    mutable std::vector<Page> pages_;  // 2^kPageBits of them once one is needed, by a hash of their place
 };
 
 }  // namespace

@@ -32,14 +32,14 @@ CandidateMask candidateMaskAt(const uint8_t* data, size_t size, size_t at, Candi
     CandidateMask mask = 0;
     if (at > size) return 0;
     const size_t left = size - at;
-    for (unsigned k = 0; k < kFontKinds.size() && (wanted >> k); ++k) {
+    for (unsigned k = 0; k < kFontKinds.size(); ++k) {
         if (!(wanted >> k & 1)) continue;
         const FontKind& kind = kFontKinds[k];
         if (size_t(kind.layout.byteLength()) <= left && firstLookAt(kind, data + at)) mask |= 1u << k;
     }
     if ((wanted & kMayBeGemHeader) && kGemHeaderBytes <= left && mayBeGemHeader(data + at)) mask |= kMayBeGemHeader;
     if ((wanted & kMayBePsfHeader) && kPsf1HeaderBytes <= left && mayBePsfHeader(data + at)) mask |= kMayBePsfHeader;
-    for (size_t k = 0; k < kFontKinds.size() && (wanted >> 5); ++k) {
+    for (size_t k = 0; k < kFontKinds.size(); ++k) {
         const std::span<const uint8_t> signature = kFontKinds[k].signature;
         if ((wanted & signatureAt(k)) && signature.size() <= left &&
             std::memcmp(data + at, signature.data(), signature.size()) == 0)

@@ -23,6 +23,7 @@ inline constexpr unsigned kMayBeGemHeader = 1u << 4;
 constexpr unsigned signatureAt(size_t kind) { return 1u << (5 + kind); }
 inline constexpr unsigned kMayBeGlyphSpace = 1u << 9;
 inline constexpr unsigned kMayBePsfHeader = 1u << 10;
+inline constexpr unsigned kAnySignature = signatureAt(0) | signatureAt(1) | signatureAt(2) | signatureAt(3);
 using CandidateMask = unsigned;
 inline constexpr CandidateMask kEverything = (1u << 11) - 1;
 
@@ -56,9 +57,8 @@ struct RoundMasks {
 };
 
 inline CandidateMask RoundMasks::maskOf(unsigned lane) const {
-    constexpr CandidateMask marks = kMayBePsfHeader | signatureAt(0) | signatureAt(1) | signatureAt(2) | signatureAt(3);
     CandidateMask mask = (gem >> lane & 1) ? kMayBeGemHeader : 0;
-    if (marked >> lane & 1) mask |= marks;
+    if (marked >> lane & 1) mask |= kMayBePsfHeader | kAnySignature;
     for (unsigned k = 0; k < 4; ++k) mask |= CandidateMask(kind[k] >> lane & 1) << k;
     return mask;
 }

@@ -263,14 +263,13 @@ static_assert(std::max({tosReach(std::make_index_sequence<kFontKinds.size()>{}),
 template <bool kEverythingWanted>
 GLYPH_INLINE bool lookAtRound(const ByteBits::Round& bits, CandidateMask wanted, RoundMasks& m) {
     if constexpr (kEverythingWanted) wanted = kEverything;
-    const CandidateMask marked = kMayBePsfHeader | signatureAt(0) | signatureAt(1) | signatureAt(2) | signatureAt(3);
     // Into locals first: 8x8 and 8x16 ask the same first rows.
     const uint64_t kind0 = (wanted & 1) ? tosLanes<0>(bits) : 0, kind1 = (wanted & 2) ? tosLanes<1>(bits) : 0;
     const uint64_t kind2 = (wanted & 4) ? tosLanes<2>(bits) : 0, kind3 = (wanted & 8) ? tosLanes<3>(bits) : 0;
     const uint64_t gem = (wanted & kMayBeGemHeader) ? gemLanes(bits) : 0;
     m.kind[0] = kind0, m.kind[1] = kind1, m.kind[2] = kind2, m.kind[3] = kind3;
     m.gem = gem;
-    m.marked = (wanted & marked) ? bits.marks() : 0;
+    m.marked = (wanted & (kMayBePsfHeader | kAnySignature)) ? bits.marks() : 0;
     m.space = (wanted & kMayBeGlyphSpace)
                   ? spaceLanes(bits, m.cell, std::make_index_sequence<kGlyphAfterGlyphCells.size()>{})
                   : 0;

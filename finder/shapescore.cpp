@@ -111,8 +111,8 @@ bool anyInk(const uint8_t* bytes, size_t count) {
     return std::any_of(bytes, bytes + count, [](uint8_t byte) { return byte != 0; });
 }
 
-// The same for glyphs stored one after another in whole bytes, every bit a
-// pixel: a glyph's bytes are one stretch.
+// hasBlankSpaceAndInkedPrintables for glyphs stored one after another in
+// whole bytes, every bit a pixel: a glyph's bytes are one stretch.
 bool wholeByteGlyphsPass(const Layout& layout, const uint8_t* font) {
     const size_t glyphBytes = size_t(layout.height) * size_t(layout.bytesPerRow);
     auto glyphAt = [&](int code) { return font + size_t(code - layout.firstCode) * glyphBytes; };

@@ -488,9 +488,8 @@ TEST(FirstLook, RoundsPassOverNothingTheOffsetByOffsetLookTakes) {
     add(shipped("vga16.8x16"));
     add(Bytes(0x5000));
     // Everything, and searches for less (as scan's and the tests' scopes ask).
-    const CandidateMask signatures = signatureAt(0) | signatureAt(1) | signatureAt(2) | signatureAt(3);
     for (CandidateMask wanted : {kEverything, CandidateMask{1}, CandidateMask{2 | 4}, CandidateMask{8}, kMayBeGemHeader,
-                                 kMayBeGlyphSpace, signatures | kMayBePsfHeader, kEverything & ~kMayBeGlyphSpace}) {
+                                 kMayBeGlyphSpace, kAnySignature | kMayBePsfHeader, kEverything & ~kMayBeGlyphSpace}) {
         std::vector<std::tuple<size_t, CandidateMask, uint32_t>> offsetByOffset, rounds;
         for (size_t at = 0; at < bytes.size(); ++at) {
             CandidateMask mask = candidateMaskAt(bytes.data(), bytes.size(), at, wanted);
