@@ -8,8 +8,8 @@
 // signature's or a PSF header's first bytes stand.
 //
 // A question about the byte `distance` bytes past each of 64 offsets is
-// the 64 bits from offset + distance on: one load, shifted when they do not
-// start a byte of the map.
+// the 64 bits from offset + distance on: one load where they start a byte
+// of the map, shifted when they do not.
 
 #include <algorithm>
 #include <array>
@@ -90,15 +90,26 @@ public:
         // tests read, are mapped.
         template <ByteTest test, size_t distance>
         __attribute__((always_inline)) uint64_t bits() const {
-            const uint8_t* at = maps_[size_t(test)] + distance / 8;
-            if constexpr (distance % 8 == 0) {
-                uint64_t word;
-                std::memcpy(&word, at, sizeof word);
-                return word;
+            if constexpr (std::endian::native == std::endian::little) {
+                // The bits from any byte of the map on are the word loaded
+                // there: one load, shifted by less than a byte.
+                const uint8_t* at = reinterpret_cast<const uint8_t*>(maps_[size_t(test)]) + distance / 8;
+                if constexpr (distance % 8 == 0) {
+                    uint64_t word;
+                    std::memcpy(&word, at, sizeof word);
+                    return word;
+                } else {
+                    unsigned __int128 words;
+                    std::memcpy(&words, at, sizeof words);
+                    return uint64_t(words >> (distance % 8));
+                }
             } else {
-                unsigned __int128 words;
-                std::memcpy(&words, at, sizeof words);
-                return uint64_t(words >> (distance % 8));
+                const uint64_t* words = maps_[size_t(test)] + distance / 64;
+                constexpr unsigned shift = distance % 64;
+                if constexpr (shift == 0)
+                    return words[0];
+                else
+                    return words[0] >> shift | words[1] << (64 - shift);
             }
         }
         // Where a kind's signature or a PSF magic number may start: its
@@ -107,13 +118,13 @@ public:
 
     private:
         friend class ByteBits;
-        const uint8_t* maps_[kMaps];
+        const uint64_t* maps_[kMaps];  // each at the round's first word
         uint64_t marks_;
     };
     __attribute__((always_inline)) Round round(size_t offset) const {
         Round r;
         for (size_t test = 0; test < kMaps; ++test)
-            r.maps_[test] = reinterpret_cast<const uint8_t*>(map(ByteTest(test))) + offset / 8;
+            r.maps_[test] = map(ByteTest(test)) + offset / 64;
         r.marks_ = marks_[offset / 64];
         return r;
     }
