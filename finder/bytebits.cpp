@@ -66,10 +66,10 @@ void ByteBits::map(const uint8_t* bytes, size_t count, Make make) {
     uint64_t* pairs = map(ByteTest::PairZero);
     uint64_t* fourInked = map(ByteTest::FourInked);
     for (size_t w = 0; w < words_; ++w) {
-        pairs[w] = zero[w] & (zero[w] >> 1 | zero[w + 1] << 63);
-        using Wide = unsigned __int128;
-        const Wide inked = ~(Wide{zero[w + 1]} << 64 | zero[w]);
-        fourInked[w] = uint64_t(inked & inked >> 1 & inked >> 2 & inked >> 3);
+        // The zero map from bit `shift` of word w on.
+        auto zerosFrom = [&](unsigned shift) { return shift ? zero[w] >> shift | zero[w + 1] << (64 - shift) : zero[w]; };
+        pairs[w] = zerosFrom(0) & zerosFrom(1);
+        fourInked[w] = ~(zerosFrom(0) | zerosFrom(1) | zerosFrom(2) | zerosFrom(3));
     }
 }
 

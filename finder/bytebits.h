@@ -90,6 +90,7 @@ public:
         // tests read, are mapped.
         template <ByteTest test, size_t distance>
         __attribute__((always_inline)) uint64_t bits() const {
+#if defined(__SIZEOF_INT128__)
             if constexpr (std::endian::native == std::endian::little) {
                 // The bits from any byte of the map on are the word loaded
                 // there: one load, shifted by less than a byte.
@@ -103,14 +104,14 @@ public:
                     std::memcpy(&words, at, sizeof words);
                     return uint64_t(words >> (distance % 8));
                 }
-            } else {
-                const uint64_t* words = maps_[size_t(test)] + distance / 64;
-                constexpr unsigned shift = distance % 64;
-                if constexpr (shift == 0)
-                    return words[0];
-                else
-                    return words[0] >> shift | words[1] << (64 - shift);
             }
+#endif
+            const uint64_t* words = maps_[size_t(test)] + distance / 64;
+            constexpr unsigned shift = distance % 64;
+            if constexpr (shift == 0)
+                return words[0];
+            else
+                return words[0] >> shift | words[1] << (64 - shift);
         }
         // Where a kind's signature or a PSF magic number may start: its
         // first two bytes that are not zero are there.
