@@ -37,6 +37,21 @@ ByteBits::Make makeHere(ByteBits::Make make) {
 #endif
 }
 
+// Word w of each map made byte by byte from the `count` bytes (at most 64)
+// from bytes + 64 w on; the bits past them clear.
+void makeWordPlainly(const uint8_t* bytes, size_t w, size_t count, const MadeWords& out) {
+    uint64_t zero = 0, low = 0, control = 0, span = 0, marks = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* at = bytes + w * 64 + i;
+        zero |= uint64_t{*at == 0} << i;
+        low |= uint64_t{*at < 4} << i;
+        control |= uint64_t{isControlByte(*at)} << i;
+        span |= uint64_t{spansSixteen(at)} << i;
+        marks |= uint64_t{marked(at)} << i;
+    }
+    out.zero[w] = zero, out.belowFour[w] = low, out.control[w] = control, out.spanOfSixteen[w] = span, out.marks[w] = marks;
+}
+
 }  // namespace
 
 void ByteBits::map(const uint8_t* bytes, size_t count, Make make) {
@@ -48,19 +63,7 @@ void ByteBits::map(const uint8_t* bytes, size_t count, Make make) {
     const MadeWords out{map(ByteTest::Zero), map(ByteTest::BelowFour), map(ByteTest::Control),
                         map(ByteTest::SpanOfSixteen), marks_.data()};
     makeWords(bytes, count / 64, make, out);
-    // The last bytes, fewer than 64, one at a time.
-    if (count % 64) {
-        const size_t w = count / 64;
-        out.zero[w] = out.belowFour[w] = out.control[w] = out.spanOfSixteen[w] = out.marks[w] = 0;
-        for (size_t i = w * 64; i < count; ++i) {
-            const uint64_t bit = uint64_t{1} << (i % 64);
-            if (bytes[i] == 0) out.zero[w] |= bit;
-            if (bytes[i] < 4) out.belowFour[w] |= bit;
-            if (isControlByte(bytes[i])) out.control[w] |= bit;
-            if (spansSixteen(bytes + i)) out.spanOfSixteen[w] |= bit;
-            if (marked(bytes + i)) out.marks[w] |= bit;
-        }
-    }
+    if (count % 64) makeWordPlainly(bytes, count / 64, count % 64, out);  // the last bytes, fewer than 64
     // Bits i and i + 1 of the zero map both set; bits i to i + 3 clear.
     const uint64_t* zero = out.zero;
     uint64_t* pairs = map(ByteTest::PairZero);
@@ -83,18 +86,7 @@ void ByteBits::makeWords(const uint8_t* bytes, size_t words, Make make, const Ma
 #else
     (void)make;
 #endif
-    for (size_t w = 0; w < words; ++w) {
-        uint64_t z = 0, low = 0, control = 0, span = 0, m = 0;
-        for (size_t i = 0; i < 64; ++i) {
-            const uint8_t* at = bytes + w * 64 + i;
-            z |= uint64_t{*at == 0} << i;
-            low |= uint64_t{*at < 4} << i;
-            control |= uint64_t{isControlByte(*at)} << i;
-            span |= uint64_t{spansSixteen(at)} << i;
-            m |= uint64_t{marked(at)} << i;
-        }
-        out.zero[w] = z, out.belowFour[w] = low, out.control[w] = control, out.spanOfSixteen[w] = span, out.marks[w] = m;
-    }
+    for (size_t w = 0; w < words; ++w) makeWordPlainly(bytes, w, 64, out);
 }
 
 size_t ByteBits::nextNonZeroInWords(size_t w) const {
