@@ -96,6 +96,27 @@ TEST(Packaging, CopyrightFileIsInDebiansFormat) {
     EXPECT_NE(text.find("\nFiles: export/data/ATARIST.TXT\n"), std::string::npos);
 }
 
+// The program is MIT-licensed: the package's copyright file says so for
+// its own files and carries the licence's words as LICENSE has them, and
+// both manual pages name it.
+TEST(Packaging, LicenceIsMitEverywhere) {
+    const std::string licence = slurp(std::filesystem::path(GLYPHOSCOPE_SOURCE_DIR) / "LICENSE");
+    ASSERT_TRUE(licence.starts_with("MIT License\n"));
+    const size_t permission = licence.find("Permission is hereby granted");
+    ASSERT_NE(permission, std::string::npos);
+    // Debian's form of the same text: each line indented, an empty line a " .".
+    std::string expected = "License: MIT\n";
+    std::istringstream lines(licence.substr(permission));
+    for (std::string line; std::getline(lines, line);) expected += line.empty() ? " .\n" : " " + line + "\n";
+    const std::string copyright = slurp(kPackaging / "copyright");
+    EXPECT_NE(copyright.find("\nFiles: *\nCopyright: 2026-2027 the Glyphoscope developers\nLicense: MIT\n"), std::string::npos);
+    EXPECT_NE(copyright.find("\n" + expected), std::string::npos) << expected;
+    for (const std::filesystem::path& page : {kCliPage, kPackaging / "glyphoscope.1"})
+        EXPECT_NE(slurp(page).find(".SH COPYRIGHT\n"), std::string::npos) << page;
+    const std::string readme = slurp(std::filesystem::path(GLYPHOSCOPE_SOURCE_DIR) / "README.md");
+    EXPECT_NE(readme.find("## Licence\n\nMIT"), std::string::npos);
+}
+
 TEST(Packaging, DesktopEntryPassesTheFile) {
     const std::string entry = slurp(kPackaging / "glyphoscope.desktop");
     EXPECT_NE(entry.find("\nExec=glyphoscope %f\n"), std::string::npos);
