@@ -68,4 +68,36 @@ std::string escapeControls(std::string_view text) {
     return out;
 }
 
+std::optional<std::string> unescapeControls(std::string_view printed) {
+    std::string text;
+    text.reserve(printed.size());
+    for (size_t at = 0; at < printed.size(); ++at) {
+        if (printed[at] != '\\') {
+            text += printed[at];
+            continue;
+        }
+        if (++at == printed.size()) return std::nullopt;
+        switch (printed[at]) {
+            case '\\': text += '\\'; break;
+            case 't': text += '\t'; break;
+            case 'n': text += '\n'; break;
+            case 'r': text += '\r'; break;
+            case 'x': {
+                auto digit = [&](size_t i) -> int {
+                    if (i >= printed.size()) return -1;
+                    const char c = printed[i];
+                    return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+                };
+                const int high = digit(at + 1), low = digit(at + 2);
+                if (high < 0 || low < 0) return std::nullopt;
+                text += static_cast<char>(high << 4 | low);
+                at += 2;
+                break;
+            }
+            default: return std::nullopt;
+        }
+    }
+    return text;
+}
+
 }  // namespace glyph

@@ -2,6 +2,7 @@
 // Text made safe for a terminal: a file name may hold line breaks, escape
 // sequences or bytes that are no UTF-8 at all.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,11 @@ namespace glyph {
 // 0x7F and the C1 controls U+0080..U+009F) and every byte that is not part
 // of well-formed UTF-8 as \xHH. Printable UTF-8, "×" included, is kept.
 std::string escapeControls(std::string_view text);
+
+// The text that escapeControls turned into `printed`, so that a name as
+// printed can be given back: \\, \t, \n, \r and \xHH undone. Nothing when
+// `printed` holds a backslash escapeControls never writes.
+std::optional<std::string> unescapeControls(std::string_view printed);
 
 // The length of the well-formed UTF-8 sequence of two to four bytes at the
 // start of the non-empty `text` (no overlong forms, no surrogates, nothing past

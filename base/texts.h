@@ -78,6 +78,8 @@ std::string savedAsText(const std::string& name);
 // libarchive's reason.
 std::string archiveErrorText(const std::string& reason);
 inline constexpr const char* kEncryptedMember = "Encrypted: not searched";
+// The reason for compressed data that ends inside its own header.
+inline constexpr const char* kCompressedDataCutShort = "the compressed data is cut short";
 // "MSA track 3, side 1 expands to 4000 bytes, not 4608", "... is cut short".
 std::string msaTrackText(int track, int side, const std::string& what);
 inline constexpr const char* kNotAnMsaImage = "Not an MSA image";

@@ -165,6 +165,7 @@ public:
           workers_(arguments.workers.value_or(processorCount())) {
         if (arguments.limit) options_.limits.expandBytes = *arguments.limit;
         if (arguments.depth) options_.limits.depth = *arguments.depth;
+        options_.emptyFails = false;  // an empty file holds no font
     }
 
     int run() {
@@ -313,7 +314,8 @@ private:
                 [&](const FoundFont& found) {
                     if (!kept(item, found)) return;
                     ++counts_.fonts;
-                    lines_.write(i, false, arguments_.json ? jsonLine(item.name, found) : prefix + findLineText(found));
+                    if (arguments_.json) lines_.writePrintable(i, jsonLine(item.name, found));
+                    else lines_.write(i, false, prefix + findLineText(found));
                     if (arguments_.extractTo && found.what == FoundWhat::Font) extract(*item.source, item.name, found, i, searched);
                 },
                 scope);

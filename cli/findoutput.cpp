@@ -12,18 +12,22 @@
 
 namespace glyph::cli {
 
-void OrderedLines::put(bool error, const std::string& text) {
+void OrderedLines::put(bool error, const std::string& printable) {
     if (beforeWrite_) beforeWrite_();
     std::ostream& stream = error ? err_ : out_;
-    stream << escapeControls(text) << '\n';
+    stream << printable << '\n';
     // A line is a result: it goes out now, not when the run ends.
     if (!stream.flush() && !error) throw OutputFailed{};
 }
 
-void OrderedLines::write(size_t piece, bool error, const std::string& text) {
+void OrderedLines::write(size_t piece, bool error, const std::string& text) { queue(piece, error, escapeControls(text)); }
+
+void OrderedLines::writePrintable(size_t piece, const std::string& printable) { queue(piece, false, printable); }
+
+void OrderedLines::queue(size_t piece, bool error, std::string printable) {
     std::lock_guard lock(mutex_);
-    if (piece == head_) put(error, text);
-    else waiting_[piece].emplace_back(error, text);
+    if (piece == head_) put(error, printable);
+    else waiting_[piece].emplace_back(error, std::move(printable));
 }
 
 void OrderedLines::finish(size_t piece) {
@@ -44,7 +48,7 @@ std::string jsonString(std::string_view text) {
     for (char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\') json += {'\\', c};
-        else if (byte < 0x20) {
+        else if (byte < 0x20 || byte == 0x7F) {
             char escaped[8];
             std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
             json += escaped;

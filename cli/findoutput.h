@@ -28,9 +28,13 @@ struct OutputFailed {};
 class OrderedLines {
 public:
     OrderedLines(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
-    // A line of piece `piece`, for standard output or standard error.
-    // Throws OutputFailed when standard output cannot be written.
+    // A line of piece `piece`, for standard output or standard error, its
+    // controls escaped (base/printable.h). Throws OutputFailed when standard
+    // output cannot be written.
     void write(size_t piece, bool error, const std::string& text);
+    // A line for standard output that holds nothing a terminal acts on,
+    // such as a JSON object, written as it is.
+    void writePrintable(size_t piece, const std::string& printable);
     // Piece `piece`, the oldest unfinished one, is finished.
     void finish(size_t piece);
     // Runs `draw` while no line is written: the progress line's moment.
@@ -43,7 +47,8 @@ public:
     void onWrite(std::function<void()> before) { beforeWrite_ = std::move(before); }
 
 private:
-    void put(bool error, const std::string& text);
+    void queue(size_t piece, bool error, std::string printable);
+    void put(bool error, const std::string& printable);
     std::mutex mutex_;
     std::ostream& out_;
     std::ostream& err_;
@@ -53,7 +58,8 @@ private:
 };
 
 // The JSON object of one line: {"file":NAME,"kind":...,"offset":N,"method":...}
-// and a header's details; NAME as the text line prints it.
+// and a header's details; NAME as the text line prints it, JSON-encoded
+// once. Every control character is a \u escape: the line is printable.
 std::string jsonLine(const std::string& shownName, const FoundFont& found);
 
 // Counts of a run, and the line that shows them on standard error when it

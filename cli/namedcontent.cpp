@@ -5,7 +5,9 @@
 #include <exception>
 
 #include "base/errors.h"
+#include "base/printable.h"
 #include "containers/contentwalk.h"
+#include "io/readopen.h"
 #include "finder/fontfinder.h"
 
 namespace glyph::cli {
@@ -43,11 +45,12 @@ private:
     std::exception_ptr failure_;
 };
 
-}  // namespace
-
-void withNamedContent(const std::string& name,
-                      const std::function<void(const ByteSource& content, std::optional<FileIdentity> file)>& use) {
+// Whether `name` names content, given to `use` when it does. Throws what
+// opening it failed with.
+bool openNamed(const std::string& name,
+               const std::function<void(const ByteSource& content, std::optional<FileIdentity> file)>& use) {
     const std::string root = walkRootOf(name);
+    if (root != "-" && !fileExists(root)) return false;
     std::optional<FileIdentity> file;
     struct stat info;
     if (root != "-" && ::stat(root.c_str(), &info) == 0) file = FileIdentity::of(info);
@@ -57,8 +60,20 @@ void withNamedContent(const std::string& name,
     MemoryBudget budget(options.limits.holdBytes * 2);
     walkFile(root, options, budget, visitor);
     if (visitor.failure()) std::rethrow_exception(visitor.failure());
-    if (visitor.found()) return;
+    if (visitor.found()) return true;
     if (visitor.problem()) throw GlyphError(*visitor.problem());
+    return false;
+}
+
+}  // namespace
+
+void withNamedContent(const std::string& name,
+                      const std::function<void(const ByteSource& content, std::optional<FileIdentity> file)>& use) {
+    if (openNamed(name, use)) return;
+    // A name as find printed it, its controls and stray bytes escaped,
+    // names the same content as the name itself.
+    const std::optional<std::string> unescaped = unescapeControls(name);
+    if (unescaped && *unescaped != name && openNamed(*unescaped, use)) return;
     throw GlyphError(kFileNotFound);
 }
 

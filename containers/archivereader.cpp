@@ -3,6 +3,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <locale.h>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -12,11 +13,38 @@
 
 namespace glyph {
 
+namespace {
+
+// Members' names are UTF-8 whatever the program's locale: libarchive turns
+// the names an archive stores as UTF-16 (7z, RAR, ISO's Joliet) or flags as
+// UTF-8 into the locale's character set, which in the C locale has no
+// letter past ASCII. While it lives, this thread works in C.UTF-8, which
+// every glibc has; where it is missing the names are as the locale makes them.
+class Utf8Names {
+public:
+    Utf8Names() : previous_(utf8() ? uselocale(utf8()) : nullptr) {}
+    ~Utf8Names() {
+        if (previous_) uselocale(previous_);
+    }
+    Utf8Names(const Utf8Names&) = delete;
+    Utf8Names& operator=(const Utf8Names&) = delete;
+
+private:
+    static locale_t utf8() {
+        static const locale_t locale = newlocale(LC_ALL_MASK, "C.UTF-8", locale_t(nullptr));
+        return locale;
+    }
+    locale_t previous_;
+};
+
+}  // namespace
+
 // Where libarchive gets its bytes: a source (with seeking) or a stream.
 struct ArchiveReader::Callbacks {
     const ByteSource* source = nullptr;
     InputStream* stream = nullptr;
     int64_t position = 0;
+    int64_t delivered = 0;  // bytes handed to libarchive
     std::vector<uint8_t> buffer = std::vector<uint8_t>(64 * 1024);
     std::string failure;
 
@@ -24,7 +52,11 @@ struct ArchiveReader::Callbacks {
         auto& c = *static_cast<Callbacks*>(self);
         *bytes = c.buffer.data();
         try {
-            if (c.stream) return la_ssize_t(c.stream->read(c.buffer));
+            if (c.stream) {
+                const size_t got = c.stream->read(c.buffer);
+                c.delivered += int64_t(got);
+                return la_ssize_t(got);
+            }
             const int64_t count = std::min<int64_t>(int64_t(c.buffer.size()), c.source->size() - c.position);
             if (count <= 0) return 0;
             if (const uint8_t* memory = c.source->inMemory()) {
@@ -34,6 +66,7 @@ struct ArchiveReader::Callbacks {
                 return -1;
             }
             c.position += count;
+            c.delivered += count;
             return la_ssize_t(count);
         } catch (const GlyphError& error) {
             c.failure = error.what();
@@ -104,7 +137,10 @@ void ArchiveReader::open(ArchiveUse use) {
             archive_ = nullptr;
             throw GlyphError(archiveErrorText(reason));
         }
+        // Raw takes content of one byte or more; a stream of no bytes is
+        // empty content, no error.
         archive_read_support_format_raw(archive_);
+        archive_read_support_format_empty(archive_);
     } else {
         for (auto support : {archive_read_support_format_zip, archive_read_support_format_7zip,
                              archive_read_support_format_tar, archive_read_support_format_cpio,
@@ -115,13 +151,17 @@ void ArchiveReader::open(ArchiveUse use) {
             support(archive_);
     }
     Callbacks* c = callbacks_.get();
+    const Utf8Names names;
     archive_read_set_callback_data(archive_, c);
     archive_read_set_read_callback(archive_, &Callbacks::read);
     if (c->source) {
         archive_read_set_seek_callback(archive_, &Callbacks::seek);
         archive_read_set_skip_callback(archive_, &Callbacks::skip);
     }
-    if (archive_read_open1(archive_) != ARCHIVE_OK) {
+    content_ = use.decompress.has_value();
+    // A decoder that fails while the format looks at the first bytes leaves
+    // its reason, and the empty format takes the content for no bytes.
+    if (archive_read_open1(archive_) != ARCHIVE_OK || (content_ && archive_error_string(archive_))) {
         // No destructor runs for a constructor that throws.
         try {
             fail();
@@ -143,8 +183,15 @@ void ArchiveReader::fail() const {
 
 std::optional<ArchiveMember> ArchiveReader::next() {
     archive_entry* entry = nullptr;
+    const Utf8Names names;
     const int status = archive_read_next_header(archive_, &entry);
-    if (status == ARCHIVE_EOF) return std::nullopt;
+    if (status == ARCHIVE_EOF) {
+        // Content of no bytes is whole only when its decoder took every
+        // byte it was given: one cut inside its header takes none.
+        if (content_ && archive_filter_bytes(archive_, -1) != callbacks_->delivered)
+            throw GlyphError(archiveErrorText(kCompressedDataCutShort));
+        return std::nullopt;
+    }
     if (status < ARCHIVE_WARN) fail();
     ArchiveMember member;
     const char* path = archive_entry_pathname_utf8(entry);

@@ -60,6 +60,7 @@ private:
     std::unique_ptr<Callbacks> callbacks_;
     archive* archive_ = nullptr;
     std::unique_ptr<Data> data_;
+    bool content_ = false;  // a compressed file's content, not an archive's members
 };
 
 }  // namespace glyph

@@ -26,8 +26,11 @@ public:
 
     void walkFile(const std::string& path) {
         left_.assign(size_t(limits_.depth) + 2, limits_.expandBytes);
+        struct stat info;
+        const bool emptyFile = (path == "-" ? ::fstat(STDIN_FILENO, &info) : ::stat(path.c_str(), &info)) == 0 &&
+                               S_ISREG(info.st_mode) && info.st_size == 0;
+        if (emptyFile && !options_.emptyFails) return;
         if (path == "-") {
-            struct stat info;
             if (::fstat(STDIN_FILENO, &info) == 0 && S_ISREG(info.st_mode)) {
                 walkSource(path, std::make_shared<FileSource>("/dev/stdin"), 0, false);
             } else {
@@ -118,8 +121,13 @@ private:
         return true;
     }
 
+    // Content of no bytes: nothing to search, or, named, an empty file's failure.
+    void noContent(const std::string& name) const {
+        if (options_.emptyFails && isTarget(name)) throw GlyphError(kRangeCheckError);
+    }
+
     void walkCompressed(const std::string& name, ArchiveReader& reader, int depth, bool inContainer) {
-        if (!reader.next()) return;
+        if (!reader.next()) return noContent(name);
         LimitedStream content(reader.data(), left(depth + 1));
         walkStream(name, content, depth + 1, inContainer);
         if (content.cut()) visitor_.message(name, expansionLimitText(limits_.expandBytes), false);
@@ -218,12 +226,12 @@ private:
     void walkStream(const std::string& name, InputStream& stream, int depth, bool inContainer) {
         if (!onTheWay(name)) return;
         const std::optional<int64_t> known = stream.length();
-        if (known && *known <= 0) return;
+        if (known && *known <= 0) return noContent(name);
         const int64_t most = std::min(known.value_or(limits_.holdBytes + 1), limits_.holdBytes + 1);
         MemoryBudget::Reservation reservation = budget_.reserve(std::min<int64_t>(most, int64_t(kStreamChunk)));
         StreamChunks first;
         int64_t got = readChunks(stream, std::min<int64_t>(most, int64_t(kStreamChunk)), first);
-        if (got == 0) return;
+        if (got == 0) return noContent(name);
         const std::span<const uint8_t> start(first.front().data(), std::min(first.front().size(), kContentKindBytes));
         const ContentKind kind = contentKindOf(start, known);
         const bool opens = !isTarget(name) && (kind == ContentKind::Compressed || kind == ContentKind::Archive);

@@ -75,12 +75,16 @@ struct WalkOptions {
     // handed on as its bytes even when it is an archive or a disk image
     // (compressed and MSA files still as their content).
     std::optional<std::string> target;
+    // Whether nothing to read is a failure: "Range check error" for an empty
+    // file, and for the target when it is empty content (the rule of scan,
+    // sheet and the window). A search for every font finds none there.
+    bool emptyFails = true;
 };
 
 // Walks the file `path` ("-": standard input) as named. Throws GlyphError
 // when the file itself cannot be opened ("File not found", "Cannot open
-// file ...", "Range check error" for an empty file); what fails inside it is
-// a message, and the walk goes on with the rest.
+// file ...", "Range check error" for an empty file when empty fails); what
+// fails inside it is a message, and the walk goes on with the rest.
 void walkFile(const std::string& path, const WalkOptions& options, MemoryBudget& budget, WalkVisitor& visitor);
 
 // Walks content already open, named `name`, as the content of a file.

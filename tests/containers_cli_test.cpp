@@ -358,6 +358,69 @@ TEST_F(Containers, JsonSaysWhatTheTextLinesSay) {
     EXPECT_NE(text.out.find("fonts.zip!/sys16.fnt: gem 00000 header"), std::string::npos) << text.out;
 }
 
+// Nothing to read is no font and no failure; a compressed file cut short
+// before its first byte of content is a failure all the same.
+TEST_F(Containers, EmptyContentIsNoFontAndCutContentIsAFailure) {
+    REQUIRE_TOOLS("gzip", "xz", "zstd", "bzip2", "zip");
+    MAKE("mkdir -p tree/deep && : >tree/empty && : >tree/deep/empty.img && cp rom.img tree/ && "
+         "for z in gzip xz zstd bzip2; do printf '' | $z -c >tree/empty.$z; done && "
+         "(cd tree && zip -q empty.zip empty) && printf '' | gzip -c | gzip -c >tree/twice.gz");
+    const ProcessResult run = cli({"find", "-r", "tree"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, romLines("tree/rom.img"));
+    for (const char* empty : {"tree/empty", "tree/empty.gzip", "tree/empty.xz", "tree/empty.zstd", "tree/twice.gz"}) {
+        const ProcessResult alone = cli({"find", empty});
+        EXPECT_EQ(alone.status, 0) << empty << ": " << alone.err;
+        EXPECT_EQ(alone.out + alone.err, "") << empty;
+        EXPECT_EQ(shell(std::string("\"$CLI\" find - <") + empty).status, 0) << empty;
+        EXPECT_EQ(shell(std::string("cat ") + empty + " | \"$CLI\" find -").status, 0) << empty;
+    }
+    // The other commands keep an empty file's failure.
+    for (const char* named : {"tree/empty", "tree/empty.gzip"}) {
+        const ProcessResult scan = cli({"scan", named});
+        EXPECT_EQ(scan.status, 1) << named;
+        EXPECT_EQ(scan.err, "Range check error\n") << named;
+    }
+
+    // Cut inside the deflate data, and inside the gzip header itself.
+    MAKE("gzip -c rom.img | head -c 300 >tree/cut.gz && gzip -c rom.img | head -c 12 >tree/header.gz");
+    const ProcessResult cut = cli({"find", "-r", "tree"});
+    EXPECT_EQ(cut.status, 1);
+    EXPECT_EQ(cut.out, romLines("tree/rom.img"));
+    EXPECT_EQ(cut.err, "tree/cut.gz: Stream read error: truncated gzip input\n"
+                       "tree/header.gz: Stream read error: the compressed data is cut short\n");
+}
+
+// Names come out as UTF-8 in any locale, escaped as the text lines escape
+// them, once in JSON, and every name printed opens.
+TEST_F(Containers, MemberNamesAreUtf8InAnyLocaleAndOpenAsPrinted) {
+    REQUIRE_TOOLS("7z", "python3");
+    MAKE("mkdir -p fonts && cp rom.img fonts/gr\u00F6\u00DFe.fnt && 7z a -bso0 -bsp0 roms.7z fonts && "
+         "python3 -c \"import zipfile; z = zipfile.ZipFile('esc.zip', 'w'); "
+         "[z.write('rom.img', n) for n in ('new\\nline.fnt', 'tab\\tand.fnt', 'del\\x7f.fnt', "
+         "'fonts/gr\u00F6\u00DFe.fnt')]; z.close()\"");
+    const std::vector<std::string> printed = {"roms.7z!/fonts/gr\u00F6\u00DFe.fnt", "esc.zip!/new\\nline.fnt",
+                                              "esc.zip!/tab\\tand.fnt", "esc.zip!/del\\x7F.fnt",
+                                              "esc.zip!/fonts/gr\u00F6\u00DFe.fnt"};
+    for (const char* locale : {"C", "C.UTF-8", "POSIX"}) {
+        const std::string env = std::string("LC_ALL=") + locale + " ";
+        const ProcessResult text = shell(env + "\"$CLI\" find roms.7z esc.zip");
+        ASSERT_EQ(text.status, 0) << locale << ": " << text.err;
+        std::string expected;
+        for (const std::string& name : printed) expected += romLines(name);
+        EXPECT_EQ(text.out, expected) << locale;
+        // Python's own JSON reader gives back each line's name.
+        const ProcessResult json = shell(env + "\"$CLI\" find roms.7z esc.zip --json | python3 -c \"import json, sys\n"
+                                               "for l in sys.stdin: o = json.loads(l); print(o['file'] + ': ' + o['kind'])\"");
+        ASSERT_EQ(json.status, 0) << json.err;
+        std::string kinds;
+        for (const std::string& name : printed) kinds += name + ": 8x8\n" + name + ": 8x16\n";
+        EXPECT_EQ(json.out, kinds) << locale;
+    }
+    expectNamesWork(cli({"find", "roms.7z", "esc.zip"}).out);
+}
+
 TEST_F(Containers, ExtractWritesEveryFontUnderASafeNameAndReplacesNothing) {
     REQUIRE_TOOLS("python3");
     // Member names that would be paths, or move the terminal.

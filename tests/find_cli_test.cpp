@@ -65,12 +65,14 @@ TEST_F(FindCli, SeveralFilesNameTheirLinesAndSurviveBadOnes) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, romPath + ": 8x8 04001 shape\n" + romPath + ": 8x16 09801 signature\n" + romPath +
                            ": 8x8 04001 shape\n" + romPath + ": 8x16 09801 signature\n");
-    EXPECT_EQ(run.err, "missing.bin: File not found\n" + empty + ": Range check error\n" + dir.path().string() +
-                           ": File not found\n");
-    // A short file alone is no failure.
-    const testsupport::ProcessResult shortRun = runCli(dir.path(), {"find", tiny});
-    EXPECT_EQ(shortRun.status, 0);
-    EXPECT_EQ(shortRun.out, "");
+    // An empty file holds no font, and is no failure either.
+    EXPECT_EQ(run.err, "missing.bin: File not found\n" + dir.path().string() + ": File not found\n");
+    // Nor is a short file alone.
+    for (const std::string& file : {tiny, empty}) {
+        const testsupport::ProcessResult alone = runCli(dir.path(), {"find", file});
+        EXPECT_EQ(alone.status, 0) << file;
+        EXPECT_EQ(alone.out + alone.err, "") << file;
+    }
 }
 
 TEST_F(FindCli, AFileThatCannotBeOpenedSaysWhy) {

@@ -438,7 +438,11 @@ TEST(Printable, EscapesControlsAndBytesThatAreNotUtf8) {
         {"overlong \xC0\xAF", "overlong \\xC0\\xAF"},
         {"surrogate \xED\xA0\x80", "surrogate \\xED\\xA0\\x80"},
     };
-    for (const Case& t : cases) EXPECT_EQ(escapeControls(t.text), t.printed) << t.printed;
+    for (const Case& t : cases) {
+        EXPECT_EQ(escapeControls(t.text), t.printed) << t.printed;
+        EXPECT_EQ(unescapeControls(t.printed), t.text) << t.printed;  // a printed name can be given back
+    }
+    for (const char* never : {"end\\", "\\q", "\\x4", "\\x4g", "\\xab"}) EXPECT_EQ(unescapeControls(never), std::nullopt) << never;
 }
 
 }  // namespace
