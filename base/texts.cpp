@@ -110,8 +110,13 @@ std::string nestedTooDeepText(int depth) {
 }
 
 std::string expansionLimitText(int64_t limit) {
-    return std::string(kNote) + "searched only this far: " + sizeText(limit) +
-           " bytes expanded at one depth of a file is the limit (--limit)";
+    return std::string(kNote) + "searched only its first " + sizeText(limit) +
+           " bytes, the most one member or compressed stream gives (--limit)";
+}
+
+std::string totalLimitText(int64_t limit, int64_t timesLimit) {
+    return std::string(kNote) + "searched only this far: " + sizeText(limit) + " bytes expanded out of one file is the most (" +
+           std::to_string(timesLimit) + " times --limit)";
 }
 
 bool isProgramText(std::string_view text) {

@@ -92,7 +92,10 @@ inline constexpr const char* kFolderInsideItself = "The folder lies inside itsel
 // Notes: the search goes on, the run does not fail.
 inline constexpr const char* kNote = "note: ";
 std::string nestedTooDeepText(int depth);
+// A member or stream cut at --limit; a file given whose containers have
+// expanded to their total, `timesLimit` times --limit (containers/contentwalk.h).
 std::string expansionLimitText(int64_t limit);
+std::string totalLimitText(int64_t limit, int64_t timesLimit);
 inline constexpr const char* kSkippedNotRegular = "note: not a regular file, skipped";
 inline constexpr const char* kLinkToFolderNotFollowed = "note: a link to a folder, not followed";
 inline constexpr const char* kTooDeepInMemory =

@@ -174,10 +174,10 @@ constexpr OptionInfo kOptions[] = {
      "  --format FORMAT  the format of --extract's files, which --extract needs:\n",
      formatNames},
     {"--limit", kFind,
-     "  --limit SIZE     the most bytes expanded out of archives and compressed\n"
-     "                   files at each depth of one FILE, as bytes or with K, M,\n"
-     "                   G or T (default 2G); a note says where the search\n"
-     "                   stopped\n"},
+     "  --limit SIZE     the most bytes taken out of one member of an archive\n"
+     "                   or one compressed stream, as bytes or with K, M, G or T\n"
+     "                   (default 2G), and a quarter of what one FILE expands to\n"
+     "                   in all; a note says where the search was cut\n"},
     {"--depth", kFind,
      "  --depth N        the most containers inside each other, 1 to 64\n"
      "                   (default 8; compressed files and disk images count);\n"

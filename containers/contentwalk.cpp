@@ -25,7 +25,7 @@ public:
         : options_(options), limits_(options.limits), budget_(budget), visitor_(visitor) {}
 
     void walkFile(const std::string& path) {
-        left_.assign(size_t(limits_.depth) + 2, limits_.expandBytes);
+        totalLeft_ = limits_.totalBytes();
         struct stat info;
         const bool emptyFile = (path == "-" ? ::fstat(STDIN_FILENO, &info) : ::stat(path.c_str(), &info)) == 0 &&
                                S_ISREG(info.st_mode) && info.st_size == 0;
@@ -34,8 +34,10 @@ public:
             if (::fstat(STDIN_FILENO, &info) == 0 && S_ISREG(info.st_mode)) {
                 walkSource(path, std::make_shared<FileSource>("/dev/stdin"), 0, false);
             } else {
-                FdStream input(STDIN_FILENO);
+                FdStream pipe(STDIN_FILENO);
+                LimitedStream input(pipe, limits_.expandBytes, totalLeft_);
                 walkStream(path, input, 0, false);
+                noteCut(path, input);
             }
             return;
         }
@@ -44,7 +46,7 @@ public:
     }
 
     void walkContent(const std::string& name, std::shared_ptr<const ByteSource> content) {
-        left_.assign(size_t(limits_.depth) + 2, limits_.expandBytes);
+        totalLeft_ = limits_.totalBytes();
         walkSource(name, std::move(content), 0, false);
     }
 
@@ -128,9 +130,15 @@ private:
 
     void walkCompressed(const std::string& name, ArchiveReader& reader, int depth, bool inContainer) {
         if (!reader.next()) return noContent(name);
-        LimitedStream content(reader.data(), left(depth + 1));
+        LimitedStream content(reader.data(), limits_.expandBytes, totalLeft_);
         walkStream(name, content, depth + 1, inContainer);
-        if (content.cut()) visitor_.message(name, expansionLimitText(limits_.expandBytes), false);
+        noteCut(name, content);
+    }
+
+    // A note for a stream cut short by a limit.
+    void noteCut(const std::string& name, const LimitedStream& stream) {
+        if (stream.cutByTotal()) visitor_.message(name, totalLimitText(limits_.totalBytes(), WalkLimits::kStreamsInTotal), false);
+        else if (stream.cut()) visitor_.message(name, expansionLimitText(limits_.expandBytes), false);
     }
 
     void walkMsa(const std::string& name, std::shared_ptr<const ByteSource> source, int depth, bool inContainer) {
@@ -158,7 +166,7 @@ private:
         // The image's own bytes are done with.
         std::vector<uint8_t>().swap(copy);
         source.reset();
-        left(depth + 1) -= int64_t(disk.size());
+        totalLeft_ -= int64_t(disk.size());
         const size_t length = disk.size();
         const ChainHold hold(chainHeld_, int64_t(length));
         walkDisk(name, std::make_shared<HeldSource>(std::move(disk), length, std::move(reservation)), depth + 1, inContainer);
@@ -209,13 +217,13 @@ private:
                 visitor_.message(memberName, kEncryptedMember, true);
                 continue;
             }
-            if (left(depth) <= 0) {
-                visitor_.message(name, expansionLimitText(limits_.expandBytes), false);
+            if (totalLeft_ <= 0) {
+                visitor_.message(name, totalLimitText(limits_.totalBytes(), WalkLimits::kStreamsInTotal), false);
                 return;
             }
-            LimitedStream content(reader.data(), left(depth));
+            LimitedStream content(reader.data(), limits_.expandBytes, totalLeft_);
             memberFailed = !guarded(memberName, [&] { walkStream(memberName, content, depth + 1, true); });
-            if (!memberFailed && content.cut()) visitor_.message(memberName, expansionLimitText(limits_.expandBytes), false);
+            if (!memberFailed) noteCut(memberName, content);
         }
     }
 
@@ -223,7 +231,7 @@ private:
     // to hold with the containers already held, are opened as they stream;
     // other content up to holdBytes is held whole; the rest is searched
     // through a window.
-    void walkStream(const std::string& name, InputStream& stream, int depth, bool inContainer) {
+    void walkStream(const std::string& name, LimitedStream& stream, int depth, bool inContainer) {
         if (!onTheWay(name)) return;
         const std::optional<int64_t> known = stream.length();
         if (known && *known <= 0) return noContent(name);
@@ -272,8 +280,8 @@ private:
         }
         if (kind == ContentKind::Archive && streamed()) return;
         // Too large to hold: searched through a window, as far as the
-        // stream's limit lets it be read (its reader counted what it gave).
-        const int64_t reach = got + left(depth);
+        // stream's limit lets it be read.
+        const int64_t reach = got + stream.left();
         const std::optional<int64_t> length = known ? std::optional(std::min(*known, reach)) : std::nullopt;
         const WindowSource window(std::move(first), stream, limits_.windowBytes, visitor_.windowSpread(), length, reach);
         emit({name, std::shared_ptr<const ByteSource>(&window, [](const ByteSource*) {}), inContainer, {}, &window});
@@ -298,11 +306,8 @@ private:
     const WalkLimits& limits_;
     MemoryBudget& budget_;
     WalkVisitor& visitor_;
-    // The bytes still to expand at `depth` of the file given. Streams hold
-    // on to their count: the counts never move.
-    int64_t& left(int depth) { return left_[std::min(size_t(depth), left_.size() - 1)]; }
-
-    std::vector<int64_t> left_;  // one per depth, made when a file's walk starts
+    // The bytes the file given may still expand to. Streams hold on to it.
+    int64_t totalLeft_ = 0;
     int64_t chainHeld_ = 0;      // bytes of the containers being walked held in memory
     std::string deepNoted_;      // the content last noted as nested too deep
 };

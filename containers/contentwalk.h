@@ -30,9 +30,16 @@
 namespace glyph {
 
 struct WalkLimits {
-    // Out of archives and compressed files, at each depth of a file given:
-    // the work on a bomb is bounded by depth times this.
+    // Out of one member of an archive, or one compressed stream: a bomb
+    // member is cut here, and the search goes on with the next one.
     int64_t expandBytes = int64_t{2} << 30;
+    // Out of all the archives and compressed streams of one file given, at
+    // every depth together, as many times expandBytes: what bounds the work
+    // on a bomb of many members, flat or nested.
+    static constexpr int64_t kStreamsInTotal = 4;
+    int64_t totalBytes() const {
+        return expandBytes > INT64_MAX / kStreamsInTotal ? INT64_MAX : expandBytes * kStreamsInTotal;
+    }
     int depth = 8;                           // containers inside each other
     int64_t holdBytes = int64_t{16} << 20;
     int64_t windowBytes = int64_t{16} << 20;

@@ -72,14 +72,14 @@ size_t ReplayStream::read(std::span<uint8_t> into) {
 }
 
 size_t LimitedStream::read(std::span<uint8_t> into) {
-    if (budget_ <= 0) {
+    if (left() <= 0) {
         // One byte more tells a stream that ends here from one that goes on.
         uint8_t probe;
         if (!cut_ && stream_.read(std::span(&probe, 1)) > 0) cut_ = true;
         return 0;
     }
-    const size_t got = stream_.read(into.first(size_t(std::min<int64_t>(budget_, int64_t(into.size())))));
-    budget_ -= int64_t(got);
+    const size_t got = stream_.read(into.first(size_t(std::min<int64_t>(left(), int64_t(into.size())))));
+    total_ -= int64_t(got);
     done_ += int64_t(got);
     return got;
 }

@@ -3,6 +3,7 @@
 // compressed file's content, a pipe on standard input.
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -57,20 +58,24 @@ private:
     InputStream& rest_;
 };
 
-// A stream cut after `most` bytes: `cut()` tells whether bytes were left
-// over. Every byte read counts against `budget` too, shared by the streams
-// of one file given.
+// A stream cut after `most` bytes, or sooner when `total`, what is left of
+// the bytes the streams of one file given may expand to, runs out: every
+// byte read counts against it. `cut()` tells whether bytes were left over.
 class LimitedStream : public InputStream {
 public:
-    LimitedStream(InputStream& stream, int64_t& budget) : stream_(stream), budget_(budget) {}
+    LimitedStream(InputStream& stream, int64_t most, int64_t& total) : stream_(stream), most_(most), total_(total) {}
     size_t read(std::span<uint8_t> into) override;
     std::optional<int64_t> length() const override { return stream_.length(); }
     bool cut() const { return cut_; }
-    int64_t done() const { return done_; }
+    // Whether the cut came from the file's total rather than this stream's own limit.
+    bool cutByTotal() const { return cut_ && total_ <= 0 && done_ < most_; }
+    // The bytes this stream may still give.
+    int64_t left() const { return std::min(most_ - done_, total_); }
 
 private:
     InputStream& stream_;
-    int64_t& budget_;
+    int64_t most_;
+    int64_t& total_;
     int64_t done_ = 0;
     bool cut_ = false;
 };

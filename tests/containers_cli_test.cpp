@@ -235,17 +235,28 @@ TEST_F(Containers, BrokenContainersAreNamedAndTheRestIsSearched) {
 TEST_F(Containers, BombsStopAtTheLimitsWithANote) {
     REQUIRE_TOOLS("zip", "gzip");
     MAKE("cp rom.img r2.img && zip -q two.zip rom.img r2.img && zip -q z1.zip two.zip && zip -q z2.zip z1.zip && "
-         "gzip -c rom.img >g1 && gzip -c g1 >g2 && gzip -c g2 >g3.gz");
+         "gzip -c rom.img >g1 && gzip -c g1 >g2 && gzip -c g2 >g3.gz && head -c 5M /dev/zero >zeros && "
+         "zip -q bomb.zip zeros rom.img && for i in 1 2 3 4 5; do cp zeros z$i; done && zip -q many.zip z1 z2 z3 z4 z5 rom.img");
     struct Case {
         std::vector<std::string> args;
         std::string out, err;
     };
     const std::vector<Case> cases = {
-        // The first member is searched up to the limit: the font at 09801 lies past it.
+        // Each member is searched up to the limit: the font at 09801 lies past it.
         {{"find", "two.zip", "--limit", "40K"},
-         "two.zip!/rom.img: 8x8 04001 shape\n",
-         "two.zip!/rom.img: note: searched only this far: 40K bytes expanded at one depth of a file is the limit (--limit)\n"
-         "two.zip: note: searched only this far: 40K bytes expanded at one depth of a file is the limit (--limit)\n"},
+         "two.zip!/rom.img: 8x8 04001 shape\ntwo.zip!/r2.img: 8x8 04001 shape\n",
+         "two.zip!/rom.img: note: searched only its first 40K bytes, the most one member or compressed stream gives (--limit)\n"
+         "two.zip!/r2.img: note: searched only its first 40K bytes, the most one member or compressed stream gives (--limit)\n"},
+        // A bomb member is cut, and the ROM after it still searched.
+        {{"find", "bomb.zip", "--limit", "1M"}, romLines("bomb.zip!/rom.img"),
+         "bomb.zip!/zeros: note: searched only its first 1M bytes, the most one member or compressed stream gives (--limit)\n"},
+        // Many members stop at four members' worth in all.
+        {{"find", "many.zip", "--limit", "1M"}, "",
+         "many.zip!/z1: note: searched only its first 1M bytes, the most one member or compressed stream gives (--limit)\n"
+         "many.zip!/z2: note: searched only its first 1M bytes, the most one member or compressed stream gives (--limit)\n"
+         "many.zip!/z3: note: searched only its first 1M bytes, the most one member or compressed stream gives (--limit)\n"
+         "many.zip!/z4: note: searched only its first 1M bytes, the most one member or compressed stream gives (--limit)\n"
+         "many.zip: note: searched only this far: 4M bytes expanded out of one file is the most (4 times --limit)\n"},
         {{"find", "z2.zip", "--depth", "2"}, "",
          "z2.zip!/z1.zip!/two.zip: note: nested deeper than 2 (--depth): searched as it is, not opened\n"},
         {{"find", "z2.zip", "--depth", "3"}, romLines("z2.zip!/z1.zip!/two.zip!/rom.img") + romLines("z2.zip!/z1.zip!/two.zip!/r2.img"), ""},

@@ -324,16 +324,20 @@ TEST(Walk, HeldBytesStayWithinTheBudgetAndBigStreamsGoThroughAWindow) {
     EXPECT_EQ(recorder.items, (std::vector<std::string>{b + "!/a.zip!/small.bin", b + "!/a.zip!/large.bin (window)",
                                                         b + "!/large.gz (window)"}));
     EXPECT_EQ(recorder.messages, std::vector<std::string>{});
-    // A limit on what is expanded at one depth cuts the first large member
-    // (to what is then held whole), and the members after it are not read.
+    // The limit of one member cuts the large one (to what is then held
+    // whole), and the walk goes on with the next; the limit of the whole
+    // file, four members' worth, stops it.
     options.limits.expandBytes = 1 << 20;
     Recorder limited;
     const std::string c = (dir / "c.zip").string();
-    ASSERT_NO_FATAL_FAILURE(shell(dir, "cp small.bin tail.bin && zip -q c.zip small.bin large.bin tail.bin"));
+    ASSERT_NO_FATAL_FAILURE(shell(dir, "cp small.bin tail.bin && for i in 1 2 3 4; do cp large.bin l$i.bin; done && "
+                                       "zip -q c.zip small.bin large.bin tail.bin l1.bin l2.bin l3.bin l4.bin tail.bin"));
     walkFile(c, options, budget, limited);
-    const std::string note = expansionLimitText(1 << 20);
-    EXPECT_EQ(limited.items, (std::vector<std::string>{c + "!/small.bin", c + "!/large.bin"}));
-    EXPECT_EQ(limited.messages, (std::vector<std::string>{c + "!/large.bin: " + note, c + ": " + note}));
+    const std::string cut = expansionLimitText(1 << 20), spent = totalLimitText(4 << 20, 4);
+    EXPECT_EQ(limited.items, (std::vector<std::string>{c + "!/small.bin", c + "!/large.bin", c + "!/tail.bin",
+                                                       c + "!/l1.bin", c + "!/l2.bin", c + "!/l3.bin"}));
+    EXPECT_EQ(limited.messages, (std::vector<std::string>{c + "!/large.bin: " + cut, c + "!/l1.bin: " + cut,
+                                                          c + "!/l2.bin: " + cut, c + "!/l3.bin: " + spent, c + ": " + spent}));
 }
 
 TEST(OrderedWork, ATakeThatSaysNoEndsWorkOfUnknownLength) {
