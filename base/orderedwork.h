@@ -62,7 +62,10 @@ void makeInOrder(size_t count, unsigned workers, Make make, Take take) {
     const size_t window = 2 * size_t(workers);  // items made before they are taken
     std::vector<Slot> slots(window);
     std::mutex mutex;
-    std::condition_variable changed;
+    // Waking every thread at every change costs more than small items take
+    // on many processors: the taker is woken for the item it waits for, a
+    // worker for the room one take makes.
+    std::condition_variable awaitedDone, roomMade;
     size_t next = 0, taken = 0;
     bool stop = false;
 
@@ -71,7 +74,7 @@ void makeInOrder(size_t count, unsigned workers, Make make, Take take) {
             size_t i;
             {
                 std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return stop || next >= count || next < taken + window; });
+                roomMade.wait(lock, [&] { return stop || next >= count || next < taken + window; });
                 if (stop || next >= count) return;
                 i = next++;
             }
@@ -84,7 +87,7 @@ void makeInOrder(size_t count, unsigned workers, Make make, Take take) {
             made.done = true;
             std::lock_guard lock(mutex);
             slots[i % window] = std::move(made);
-            changed.notify_all();
+            if (i == taken) awaitedDone.notify_one();
         }
     };
     std::vector<std::jthread> threads;
@@ -93,7 +96,7 @@ void makeInOrder(size_t count, unsigned workers, Make make, Take take) {
             std::lock_guard lock(mutex);
             stop = true;
         }
-        changed.notify_all();
+        roomMade.notify_all();
         threads.clear();  // joins
     };
     for (unsigned w = 0; w < workers; ++w) threads.emplace_back(work, w);
@@ -102,12 +105,12 @@ void makeInOrder(size_t count, unsigned workers, Make make, Take take) {
             Slot slot;
             {
                 std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return slots[taken % window].done; });
+                awaitedDone.wait(lock, [&] { return slots[taken % window].done; });
                 slot = std::move(slots[taken % window]);
                 slots[taken % window] = Slot{};
                 ++taken;
             }
-            changed.notify_all();
+            roomMade.notify_one();
             if (slot.failure) std::rethrow_exception(slot.failure);
             if (!takeGoesOn(take, taken - 1, std::move(*slot.result))) break;
         }
