@@ -27,11 +27,11 @@ public:
     void walkFile(const std::string& path) {
         totalLeft_ = limits_.totalBytes();
         struct stat info;
-        const bool emptyFile = (path == "-" ? ::fstat(STDIN_FILENO, &info) : ::stat(path.c_str(), &info)) == 0 &&
-                               S_ISREG(info.st_mode) && info.st_size == 0;
-        if (emptyFile && !options_.emptyFails) return;
+        const bool regular = (path == "-" ? ::fstat(STDIN_FILENO, &info) : ::stat(path.c_str(), &info)) == 0 &&
+                             S_ISREG(info.st_mode);
+        if (regular && info.st_size == 0 && !options_.emptyFails) return;
         if (path == "-") {
-            if (::fstat(STDIN_FILENO, &info) == 0 && S_ISREG(info.st_mode)) {
+            if (regular) {
                 walkSource(path, std::make_shared<FileSource>("/dev/stdin"), 0, false);
             } else {
                 FdStream pipe(STDIN_FILENO);
@@ -135,9 +135,13 @@ private:
         noteCut(name, content);
     }
 
+    void noteTotalSpent(const std::string& name) {
+        visitor_.message(name, totalLimitText(limits_.totalBytes(), WalkLimits::kStreamsInTotal), false);
+    }
+
     // A note for a stream cut short by a limit.
     void noteCut(const std::string& name, const LimitedStream& stream) {
-        if (stream.cutByTotal()) visitor_.message(name, totalLimitText(limits_.totalBytes(), WalkLimits::kStreamsInTotal), false);
+        if (stream.cutByTotal()) noteTotalSpent(name);
         else if (stream.cut()) visitor_.message(name, expansionLimitText(limits_.expandBytes), false);
     }
 
@@ -218,7 +222,7 @@ private:
                 continue;
             }
             if (totalLeft_ <= 0) {
-                visitor_.message(name, totalLimitText(limits_.totalBytes(), WalkLimits::kStreamsInTotal), false);
+                noteTotalSpent(name);
                 return;
             }
             LimitedStream content(reader.data(), limits_.expandBytes, totalLeft_);
