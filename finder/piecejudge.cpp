@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <map>
 
 #include "base/errors.h"
 #include "finder/glyphafterglyph.h"
@@ -94,6 +95,7 @@ public:
 
     PieceFindings judge(int64_t pieceStart, int64_t pieceEnd) {
         found_ = {};
+        shapes_.clear(), holdsByLook_.clear();
         const int64_t size = source_.size();
         const int64_t from = std::max<int64_t>(0, pieceStart - kBefore), to = std::min(size, pieceEnd + kAfter);
         // Zeros hold no font and no header: a hole of gibibytes need not
@@ -200,8 +202,11 @@ private:
 
     void tryShape(int k, int64_t offset) {
         const FontKind& kind = kFontKinds[size_t(k)];
-        std::optional<ShapeEvidence> evidence = judgeShape(kind.layout, at(offset));
-        if (!evidence || !holdsItsPlace(k, offset, *evidence, true)) return;
+        // Most offsets fail on their look, before anything is kept of them.
+        const std::optional<ShapeEvidence> evidence = judgeShape(kind.layout, at(offset));
+        if (!evidence) return;
+        shapes_.emplace(std::pair(k, offset), evidence);
+        if (!holdsItsPlace(k, offset, *evidence)) return;
         found_.survivors.push_back({offset, offset + kind.layout.byteLength(), kind.layout, *evidence});
     }
 
@@ -209,37 +214,101 @@ private:
     // few scan lines up or down that looks like one too, of which only one
     // is the font. Readings more than half a font's height away share too
     // few lines with it to tell that way: they are another font's, or
-    // overlap this one for the survivors to decide. A rival that overlaps a
-    // font holding its own place beyond it is no rival: fonts stored back
-    // to back hold each other in place.
-    bool holdsItsPlace(int k, int64_t offset, const ShapeEvidence& evidence, bool askNeighbours) const {
+    // overlap this one for the survivors to decide. Fonts stored back to
+    // back, or a few blank lines apart, hold each other in place: the lines
+    // one reading has and its rival lacks may lie in a font beyond it that
+    // holds its own place by its look; when one reading's do and the
+    // other's do not, the other is the font, however well those lines join
+    // its glyphs. Else the look decides.
+    bool holdsItsPlace(int k, int64_t offset, const ShapeEvidence& evidence) const {
         const FontKind& kind = kFontKinds[size_t(k)];
         for (int lines = -kind.layout.height / 2; lines <= kind.layout.height / 2; ++lines) {
             if (lines == 0) continue;
             const int64_t other = offset + int64_t(lines) * kind.layout.bytesPerRow;
             if (!fits(kind, other)) continue;
             if (signedFontAt(k, other)) return false;  // that reading is the one with a line
-            std::optional<ShapeEvidence> otherEvidence = judgeShape(kind.layout, at(other));
-            if (!otherEvidence || beats(k, offset, evidence, other, *otherEvidence)) continue;
-            if (askNeighbours && claimedBeyond(k, other, lines < 0 ? -1 : 1, offset)) continue;
-            return false;
+            const std::optional<ShapeEvidence>& otherEvidence = shapeAt(k, other);
+            if (!otherEvidence) continue;
+            const int towardOther = lines < 0 ? -1 : 1;
+            const bool mineClaimed = claimedBeyond(k, offset, -towardOther, other);
+            const bool theirsClaimed = claimedBeyond(k, other, towardOther, offset);
+            if (mineClaimed != theirsClaimed) {
+                if (mineClaimed) return false;
+                continue;
+            }
+            if (compareReadings(k, offset, evidence, other, *otherEvidence) != winsOver(offset, other)) return false;
         }
         return true;
     }
 
-    // The reading at `offset` against one at `other`, a few scan lines away.
-    bool beats(int k, int64_t offset, const ShapeEvidence& evidence, int64_t other, const ShapeEvidence& otherEvidence) const {
+    // Whether the reading at `offset` is the font by its look alone, rather
+    // than any reading a few scan lines up or down: what a font beyond a
+    // rival needs to claim its lines. Judged once a piece.
+    bool holdsByLook(int k, int64_t offset) const {
+        const auto key = std::pair(k, offset);
+        if (const auto known = holdsByLook_.find(key); known != holdsByLook_.end()) return known->second;
         const FontKind& kind = kFontKinds[size_t(k)];
-        const bool above = other < offset;
-        const int lines = int((above ? offset - other : other - offset) / kind.layout.bytesPerRow);
-        const ShiftVerdict verdict =
-            compareRowShift(kind.layout, at(std::min(offset, other)), lines, above ? evidence : otherEvidence);
-        return verdict == (above ? ShiftVerdict::Lower : ShiftVerdict::Upper);
+        bool holds = shapeAt(k, offset).has_value();
+        for (int lines = -kind.layout.height / 2; holds && lines <= kind.layout.height / 2; ++lines) {
+            const int64_t other = offset + int64_t(lines) * kind.layout.bytesPerRow;
+            if (lines == 0 || !fits(kind, other)) continue;
+            if (signedFontAt(k, other)) holds = false;
+            else if (const std::optional<ShapeEvidence>& otherEvidence = shapeAt(k, other))
+                holds = compareReadings(k, offset, *shapeAt(k, offset), other, *otherEvidence) == winsOver(offset, other);
+        }
+        holdsByLook_.emplace(key, holds);
+        return holds;
     }
 
-    // Whether a font that holds its place (or a signature) overlaps the
-    // reading at `rival` from beyond it, seen from `offset` (`direction` -1:
-    // above, 1: below), without overlapping the reading at `offset`.
+    // The verdict that says the reading at `offset` is the font rather than the one at `other`.
+    static ShiftVerdict winsOver(int64_t offset, int64_t other) {
+        return other < offset ? ShiftVerdict::Lower : ShiftVerdict::Upper;
+    }
+
+    // Which of the readings at `offset` and `other`, a few scan lines apart,
+    // is the font by their look. Each comes with the readings a whole font's
+    // length on from it that look like fonts too, as fonts stored back to
+    // back would: the one whose chain holds a font more is the font (the
+    // other's extra lines are that font's); chains of the same length are
+    // told apart by the lines at their ends, else by the lines the two
+    // readings themselves do not share (finder/rowshift.h).
+    ShiftVerdict compareReadings(int k, int64_t offset, const ShapeEvidence& evidence, int64_t other,
+                                 const ShapeEvidence& otherEvidence) const {
+        const FontKind& kind = kFontKinds[size_t(k)];
+        const int64_t length = kind.layout.byteLength();
+        const int64_t upper = std::min(offset, other), lower = std::max(offset, other);
+        const ShapeEvidence& lowerEvidence = other < offset ? evidence : otherEvidence;
+        auto font = [&](int64_t at) { return fits(kind, at) && shapeAt(k, at).has_value(); };
+        int64_t up = 0, down = 0;  // fonts before and after both readings, in both chains
+        while (font(upper - (up + 1) * length) && font(lower - (up + 1) * length)) ++up;
+        while (font(upper + (down + 1) * length) && font(lower + (down + 1) * length)) ++down;
+        // The upper reading's extra lines are the top of its first font,
+        // which a font just before the lower chain holds; the lower one's
+        // the bottom of its last, which a font just after the upper chain
+        // holds.
+        const bool upperLinesTaken = font(lower - (up + 1) * length) && !font(upper - (up + 1) * length);
+        const bool lowerLinesTaken = font(upper + (down + 1) * length) && !font(lower + (down + 1) * length);
+        if (upperLinesTaken != lowerLinesTaken) return upperLinesTaken ? ShiftVerdict::Lower : ShiftVerdict::Upper;
+
+        const int lines = int((lower - upper) / kind.layout.bytesPerRow);
+        if (up > 0 || down > 0) {
+            const ShapeEvidence& lowerLast = down == 0 ? lowerEvidence : *shapeAt(k, lower + down * length);
+            const ShiftVerdict ends =
+                compareChainShift(kind.layout, at(upper - up * length), at(upper + down * length), lines, lowerLast);
+            // A chain wins only over a reading that overlaps it: the upper
+            // reading overlaps the font before the lower one, the lower
+            // reading the font after the upper one. The other way round
+            // the losing reading still fits beside the winner's fonts, a
+            // few blank lines apart, and only its own lines can tell.
+            if ((ends == ShiftVerdict::Lower && up > 0) || (ends == ShiftVerdict::Upper && down > 0)) return ends;
+        }
+        return compareRowShift(kind.layout, at(upper), lines, lowerEvidence);
+    }
+
+    // Whether a font that holds its place by its look (or a signature)
+    // overlaps the reading at `rival` from beyond it, seen from `offset`
+    // (`direction` -1: above, 1: below), without overlapping the reading at
+    // `offset`.
     bool claimedBeyond(int k, int64_t rival, int direction, int64_t offset) const {
         const FontKind& kind = kFontKinds[size_t(k)];
         const int64_t length = int64_t(kind.layout.height) * kind.layout.bytesPerRow;
@@ -247,11 +316,16 @@ private:
             const int64_t beyond = rival + int64_t(direction * lines) * kind.layout.bytesPerRow;
             if ((beyond > offset ? beyond - offset : offset - beyond) < length) continue;
             if (!fits(kind, beyond)) break;
-            if (signedFontAt(k, beyond)) return true;
-            std::optional<ShapeEvidence> beyondEvidence = judgeShape(kind.layout, at(beyond));
-            if (beyondEvidence && holdsItsPlace(k, beyond, *beyondEvidence, false)) return true;
+            if (signedFontAt(k, beyond) || holdsByLook(k, beyond)) return true;
         }
         return false;
+    }
+
+    // The look of the reading of kind `k` at `offset`, judged once a piece.
+    const std::optional<ShapeEvidence>& shapeAt(int k, int64_t offset) const {
+        const auto key = std::pair(k, offset);
+        if (const auto known = shapes_.find(key); known != shapes_.end()) return known->second;
+        return shapes_.emplace(key, judgeShape(kFontKinds[size_t(k)].layout, at(offset))).first->second;
     }
 
     bool fits(const FontKind& kind, int64_t offset) const {
@@ -269,6 +343,9 @@ private:
     size_t viewSize_ = 0;
     int64_t bufferStart_ = 0;
     PieceFindings found_;
+    // The looks of the TOS kinds' readings judged in the piece in hand.
+    mutable std::map<std::pair<int, int64_t>, std::optional<ShapeEvidence>> shapes_;
+    mutable std::map<std::pair<int, int64_t>, bool> holdsByLook_;
 };
 
 PieceJudge::PieceJudge(const ByteSource& file, unsigned wanted, const PointerBases& bases)

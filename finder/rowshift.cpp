@@ -49,17 +49,23 @@ bool inkOfAny(const Layout& layout, const uint8_t* font, int from, int to, const
 
 ShiftVerdict compareRowShift(const Layout& layout, const uint8_t* upper, int lines, const ShapeEvidence& lowerEvidence,
                              bool closeCallsDecide) {
+    return compareChainShift(layout, upper, upper, lines, lowerEvidence, closeCallsDecide);
+}
+
+ShiftVerdict compareChainShift(const Layout& layout, const uint8_t* upperFirst, const uint8_t* upperLast, int lines,
+                               const ShapeEvidence& lowerLastEvidence, bool closeCallsDecide) {
     const int h = layout.height;
-    // Lines counted from `upper`: 0..lines-1 only the upper reading has,
-    // h..h+lines-1 only the lower one.
-    const bool topForeign = inkOfAny(layout, upper, 0, lines, kNeverAtTop);
-    // The lower reading's own baseline, in the upper's count.
-    const int lowerBaseline = lowerEvidence.baseline + lines;
-    const bool bottomForeign = inkOfAny(layout, upper, std::max(h, lowerBaseline + 1), h + lines, kNeverBelowBaseline);
+    // Lines counted from a font of the upper chain: 0..lines-1 of its
+    // first font only the upper chain has, h..h+lines-1 of its last font
+    // only the lower one.
+    const bool topForeign = inkOfAny(layout, upperFirst, 0, lines, kNeverAtTop);
+    // The lower chain's last reading's own baseline, in the upper's count.
+    const int lowerBaseline = lowerLastEvidence.baseline + lines;
+    const bool bottomForeign = inkOfAny(layout, upperLast, std::max(h, lowerBaseline + 1), h + lines, kNeverBelowBaseline);
     if (topForeign != bottomForeign) return topForeign ? ShiftVerdict::Lower : ShiftVerdict::Upper;
 
-    const EdgeLines top = edgeLines(layout, upper, 0, lines, h + lines);
-    const EdgeLines bottom = edgeLines(layout, upper, h, h + lines, h + lines);
+    const EdgeLines top = edgeLines(layout, upperFirst, 0, lines, h + lines);
+    const EdgeLines bottom = edgeLines(layout, upperLast, h, h + lines, h + lines);
     if (top.belong() != bottom.belong()) return top.belong() ? ShiftVerdict::Upper : ShiftVerdict::Lower;
     if (top.belong() && top.joined != bottom.joined) {
         const int more = std::max(top.joined, bottom.joined), fewer = std::min(top.joined, bottom.joined);

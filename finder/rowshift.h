@@ -27,4 +27,13 @@ enum class ShiftVerdict { Upper, Lower, Undecided };
 ShiftVerdict compareRowShift(const Layout& layout, const uint8_t* upper, int lines, const ShapeEvidence& lowerEvidence,
                              bool closeCallsDecide = true);
 
+// The same for two chains of fonts stored back to back, a font's length
+// from one to the next, the lower chain `lines` scan lines below the upper
+// one: shifting a chain moves lines from one end of it to the other, so the
+// lines that decide are the top lines of the upper chain's first font
+// (`upperFirst`) and the bottom lines of the lower chain's last one, read
+// from the upper chain's last font (`upperLast`).
+ShiftVerdict compareChainShift(const Layout& layout, const uint8_t* upperFirst, const uint8_t* upperLast, int lines,
+                               const ShapeEvidence& lowerLastEvidence, bool closeCallsDecide = true);
+
 }  // namespace glyph

@@ -3,7 +3,6 @@
 // same headers whole, and no header made of noise, machine code or data.
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -32,16 +31,6 @@ using testsupport::noiseBytes;
 
 const std::filesystem::path kConsoleFonts = "/usr/share/consolefonts";
 constexpr const char* kConsoleFontPackages = "packages console-setup-linux and console-data";
-
-Bytes gunzipped(const std::filesystem::path& path) {
-    Bytes out;
-    gzFile in = gzopen(path.c_str(), "rb");
-    if (!in) return out;
-    uint8_t buffer[1 << 14];
-    for (int got; (got = gzread(in, buffer, sizeof buffer)) > 0;) out.insert(out.end(), buffer, buffer + got);
-    gzclose(in);
-    return out;
-}
 
 // The fonts shipped in tests/data (see its README).
 Bytes shipped(const std::string& name) {
@@ -97,7 +86,7 @@ class DebianConsoleFont : public testing::TestWithParam<ConsoleFont> {};
 // speaks for it, a PSF1 font without a table needs its glyphs at hand.
 TEST_P(DebianConsoleFont, FoundAloneAndPlantedAndRefusedCutShort) {
     const ConsoleFont& font = GetParam();
-    const Bytes file = gunzipped(kConsoleFonts / font.file);
+    const Bytes file = testsupport::readGzipFile(kConsoleFonts / font.file);
     if (file.empty()) GTEST_SKIP() << font.file << " is not installed (" << kConsoleFontPackages << ")";
 
     const std::optional<PsfHeader> alone = headerIn(file);
@@ -145,7 +134,7 @@ TEST(PsfHeader, EveryDebianConsoleFontIsFoundAtAnOddOffset) {
     const Bytes before = noiseBytes(0x801, 4), after = m68kCode(0x400, 9);
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
-        const Bytes planted = joined({before, gunzipped(kConsoleFonts / name), after});
+        const Bytes planted = joined({before, testsupport::readGzipFile(kConsoleFonts / name), after});
         EXPECT_EQ(headersIn(planted), std::vector<int64_t>{int64_t(before.size())});
     }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -15,6 +16,7 @@
 #include "finder/fontfinder.h"
 #include "finder/prefilter.h"
 #include "finder/shapescore.h"
+#include "testsupport/fontreaders.h"
 #include "testsupport/gembuilder.h"
 #include "testsupport/surroundings.h"
 #include "testsupport/testfiles.h"
@@ -260,6 +262,41 @@ TEST(FindPlanted, FontsBackToBackAreEachTheirOwnLine) {
                 EXPECT_EQ(findLines(image.bytes()), image.expected());
             }
     EXPECT_GT(bothListed, 60);
+}
+
+// Debian's console fonts 16 wide and 32 high (the `*32x16.psf.gz` of
+// console-setup-linux) laid out as the 16x32 kind, each followed by another
+// with no line between them, alone and among zeros, noise and code. The
+// reading a few lines above the second font starts in the first one's
+// descenders, which join its glyphs as well as its own top lines do; only
+// the two fonts together say where each starts.
+TEST(FindPlanted, ConsoleFonts16x32BackToBackAreBothListed) {
+    const std::filesystem::path folder = "/usr/share/consolefonts";
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (const std::string name = entry.path().filename(); name.ends_with("32x16.psf.gz")) names.push_back(name);
+    std::sort(names.begin(), names.end());
+    ASSERT_GE(names.size(), 20u) << folder << ": run scripts/setup.sh";
+    std::vector<Bytes> fonts;
+    for (const std::string& name : names) {
+        const testsupport::PsfFont psf = testsupport::readPsf(testsupport::readGzipFile(folder / name));
+        ASSERT_EQ(psf.width * 100 + psf.height, 1632u) << name;
+        Bytes lines(size_t(k16x32.layout.byteLength()));
+        for (size_t c = 0; c < 256; ++c)
+            for (size_t r = 0; r < 32; ++r)
+                for (size_t b = 0; b < 2; ++b) lines[r * 512 + c * 2 + b] = psf.glyphs[c * 64 + r * 2 + b];
+        fonts.push_back(std::move(lines));
+    }
+    const std::pair<const char*, Bytes> surroundings[] = {
+        {"alone", {}}, {"among zeros", Bytes(50000)}, {"among noise", noiseBytes(50000)}, {"among code", m68kCode(50000)}};
+    for (size_t first = 0; first < fonts.size(); ++first)
+        for (size_t second : {(first + 1) % fonts.size(), (first + fonts.size() / 2) % fonts.size()})
+            for (const auto& [where, around] : surroundings) {
+                SCOPED_TRACE(names[first] + " then " + names[second] + ", " + where);
+                Image image;
+                image.add(around).font(fonts[first], k16x32).font(fonts[second], k16x32).add(around);
+                EXPECT_EQ(findLines(image.bytes()), image.expected());
+            }
 }
 
 // A signature is a line wherever a font follows it: at the pieces the file is

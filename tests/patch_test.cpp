@@ -5,7 +5,6 @@
 // that must leave no file behind.
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -47,16 +46,6 @@ Layout kindOf(const std::string& name) {
     return *parsed.layout;
 }
 
-Bytes gunzipped(const fs::path& path) {
-    Bytes bytes;
-    gzFile file = gzopen(path.c_str(), "rb");
-    if (!file) return bytes;
-    uint8_t buffer[4096];
-    for (int got; (got = gzread(file, buffer, sizeof buffer)) > 0;) bytes.insert(bytes.end(), buffer, buffer + got);
-    gzclose(file);
-    return bytes;
-}
-
 // Filler with the glyphs `font` at kPcFontAt, as a PC ROM holds its font.
 Bytes pcImage(const Bytes& font) {
     Bytes image = testsupport::makeFiller(size_t(kPcFontAt) * 2 + font.size(), 11);
@@ -66,7 +55,7 @@ Bytes pcImage(const Bytes& font) {
 
 // The 256 glyphs of Debian's default 8x16 console font, a real PC font.
 Bytes vgaFont() {
-    const Bytes psf = gunzipped(kConsoleFonts / "default8x16.psf.gz");
+    const Bytes psf = testsupport::readGzipFile(kConsoleFonts / "default8x16.psf.gz");
     if (psf.size() < 4 + 256 * 16) throw std::runtime_error("default8x16.psf.gz is missing: run scripts/setup.sh");
     return Bytes(psf.begin() + 4, psf.begin() + 4 + 256 * 16);
 }
@@ -194,7 +183,7 @@ TEST(Patch, DebianConsoleFontsGoWhereTheirCharactersAre) {
         SCOPED_TRACE(c.file);
         const fs::path path = kConsoleFonts / c.file;
         ASSERT_TRUE(fs::exists(path)) << path << ": run scripts/setup.sh";
-        const ConsoleFont font = consoleFont(gunzipped(path));
+        const ConsoleFont font = consoleFont(testsupport::readGzipFile(path));
         const Layout layout = kindOf(c.kind);
         const Bytes image = pcImage(testsupport::makeFiller(size_t(layout.byteLength()), 5));
         dir.write("image.rom", image);

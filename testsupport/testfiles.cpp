@@ -1,6 +1,7 @@
 #include "testsupport/testfiles.h"
 
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -90,6 +91,16 @@ std::string TempDir::write(const std::string& name, const std::vector<uint8_t>& 
 std::vector<uint8_t> readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<uint8_t> readGzipFile(const std::filesystem::path& path) {
+    std::vector<uint8_t> bytes;
+    gzFile file = gzopen(path.c_str(), "rb");
+    if (!file) return bytes;
+    uint8_t buffer[1 << 14];
+    for (int got; (got = gzread(file, buffer, sizeof buffer)) > 0;) bytes.insert(bytes.end(), buffer, buffer + got);
+    gzclose(file);
+    return bytes;
 }
 
 std::vector<std::string> filesIn(const std::filesystem::path& dir) {

@@ -52,6 +52,10 @@ private:
 // The bytes of the file; none when it cannot be read.
 std::vector<uint8_t> readFile(const std::filesystem::path& path);
 
+// The bytes a gzip file holds, as Debian ships its console fonts; none when
+// it cannot be read.
+std::vector<uint8_t> readGzipFile(const std::filesystem::path& path);
+
 // The names in `dir`, sorted.
 std::vector<std::string> filesIn(const std::filesystem::path& dir);
 
