@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "base/orderedwork.h"
+#include "finder/glyphafterglyph.h"
+#include "finder/glyphspace.h"
 #include "finder/lineorder.h"
 #include "finder/piecejudge.h"
 #include "finder/prefilter.h"
@@ -26,6 +28,9 @@ constexpr int64_t kPiecesInARow = 4;
 // Workers of one file when the scope leaves it to the processors: each
 // holds half a mebibyte, and memory stays small on the largest machines.
 constexpr unsigned kMostWorkers = 16;
+// A piece reports a font stored glyph after glyph where its space glyph
+// is, at most 32 glyphs of the tallest cell past the font's first byte.
+constexpr int64_t kSpaceReach = int64_t{' '} * glyphBytesOf(kGlyphAfterGlyphCells.back());
 
 // Strictly better by the look: more signs of a font, then letters drawn
 // more coherently, then the shorter kind: a short font with other bytes
@@ -109,16 +114,11 @@ private:
     // it is plainly better than every one of them in its arrangement.
     void decideSurvivors(int64_t searchedTo) {
         for (Survivor& s : survivors_) {
-            if (s.decided || s.end > searchedTo) continue;
+            if (s.decided || s.end + kSpaceReach > searchedTo) continue;
             s.decided = true;
-            const bool best = std::all_of(survivors_.begin(), survivors_.end(), [&](const Survivor& other) {
-                // Bytes that read as a font in one arrangement are no font
-                // in the other: such readings are two fonts side by side.
-                const bool rivals = other.offset < s.end && s.offset < other.end &&
-                                    other.layout.arrangement == s.layout.arrangement;
-                return &other == &s || !rivals || plainlyBetter(s, other);
-            });
-            if (best) order_.add({s.offset, FoundWhat::Font, s.layout, FindMethod::Shape, std::nullopt, std::nullopt});
+            endAtTheNextFont(s);
+            if (bestOfItsRivals(s, nullptr))
+                order_.add({s.offset, FoundWhat::Font, s.layout, FindMethod::Shape, std::nullopt, std::nullopt});
         }
         // A decided survivor is still needed while an undecided one overlaps it.
         while (!survivors_.empty() && survivors_.front().decided &&
@@ -126,6 +126,52 @@ private:
                    return !other.decided && other.offset < survivors_.front().end;
                }))
             survivors_.pop_front();
+    }
+
+    // Whether `s` is plainly better than every reading it overlaps in its
+    // arrangement, `except` one.
+    bool bestOfItsRivals(const Survivor& s, const Survivor* except) const {
+        return std::all_of(survivors_.begin(), survivors_.end(), [&](const Survivor& other) {
+            // Bytes that read as a font in one arrangement are no font
+            // in the other: such readings are two fonts side by side.
+            const bool rivals = other.offset < s.end && s.offset < other.end &&
+                                other.layout.arrangement == s.layout.arrangement;
+            return &other == &s || &other == except || !rivals || plainlyBetter(s, other);
+        });
+    }
+
+    // A font stored glyph after glyph ends where the next one begins past
+    // its first 128 glyphs, a font by its own look and its rivals': one of
+    // another cell, or of the same cell right after the first 128 glyphs
+    // of a font whose control characters are not drawn (96 glyphs from the
+    // space, then the next font). Readings within a font's upper half of
+    // its own cell are its own glyphs read another way, and stay its
+    // rivals.
+    void endAtTheNextFont(Survivor& s) {
+        const Layout& layout = s.layout;
+        if (layout.arrangement != Arrangement::GlyphAfterGlyph || layout.firstCode != 0 || layout.glyphCount <= 128) return;
+        const Cell cell{layout.width, layout.height};
+        const int64_t glyphBytes = glyphBytesOf(cell), upperHalf = s.offset + 128 * glyphBytes;
+        int64_t next = s.end;
+        for (const Survivor& other : survivors_) {
+            if (other.layout.arrangement != Arrangement::GlyphAfterGlyph || other.offset < upperHalf || other.offset >= next)
+                continue;
+            const bool sameCell = other.layout.width == layout.width && other.layout.height == layout.height;
+            if (sameCell && (other.offset != upperHalf || controlsDrawn(s))) continue;
+            if (bestOfItsRivals(other, &s)) next = other.offset;
+        }
+        if (next == s.end) return;
+        std::vector<uint8_t> bytes(size_t(next - s.offset));
+        if (!source_.readAt(s.offset, bytes)) return;
+        const int64_t space = s.offset + ' ' * glyphBytes;
+        s.layout = glyphSetOf(FileWindow{bytes.data(), s.offset, next}, cell, space);
+        s.offset = space - (' ' - s.layout.firstCode) * glyphBytes;
+        s.end = s.offset + s.layout.byteLength();
+    }
+
+    bool controlsDrawn(const Survivor& s) const {
+        std::vector<uint8_t> bytes(size_t(128 * glyphBytesOf({s.layout.width, s.layout.height})));
+        return source_.readAt(s.offset, bytes) && controlCharactersDrawn(s.layout, bytes.data());
     }
 
     const ByteSource& source_;

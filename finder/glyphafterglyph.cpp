@@ -80,6 +80,34 @@ int glyphsInStyle(const Layout& layout, const uint8_t* font, int32_t from, int32
     return int(std::unique(shapes.begin(), shapes.end()) - shapes.begin());
 }
 
+bool controlCharactersDrawn(const Layout& layout, const uint8_t* font) {
+    return glyphsInStyle(layout, font, 1, kSpace) >= kDrawnOfControls;
+}
+
+Layout glyphSetOf(const FileWindow& window, const Cell& cell, int64_t space) {
+    const Layout core = glyphAfterGlyphLayout(cell, {kGlyphsFromSpace, kSpace});
+    const int64_t glyphBytes = glyphBytesOf(cell), start = space - kSpace * glyphBytes;
+    if (start < window.start) return core;
+    const int32_t held = int32_t(std::min<int64_t>(256, (window.end - start) / glyphBytes));
+    if (held < 128) return core;
+    const uint8_t* font = window.at(start);
+    const Layout heldLayout = glyphAfterGlyphLayout(cell, {held, 0});
+    const bool controlsDrawn = controlCharactersDrawn(heldLayout, font);
+    if (held == 256)
+        return blocksInPlace(heldLayout, font) > 0 || glyphsInStyle(heldLayout, font, 128, 256) >= kDrawnOfUpperHalf
+                   ? heldLayout
+                   : controlsDrawn ? glyphAfterGlyphLayout(cell, {128, 0}) : core;
+    // Fewer than 256 are there: the glyphs past 128, when as many of them
+    // are drawn in the style as of a whole upper half, belong to the font
+    // up to the last one drawn so; what follows it pads the font to the
+    // next thing in the file, or is that thing's (names, tables).
+    const bool upperDrawn = glyphsInStyle(heldLayout, font, 128, held) * 128 >= kDrawnOfUpperHalf * (held - 128);
+    if (!controlsDrawn && !(upperDrawn && held > 128)) return core;
+    int32_t count = upperDrawn ? held : 128;
+    while (count > 128 && glyphsInStyle(heldLayout, font, count - 1, count) == 0) --count;
+    return glyphAfterGlyphLayout(cell, {count, 0});
+}
+
 std::optional<GlyphAfterGlyphFont> judgeGlyphAfterGlyph(const FileWindow& window, const Cell& cell, int64_t space) {
     const Layout core = glyphAfterGlyphLayout(cell, {96, 32});
     const int64_t glyphBytes = glyphBytesOf(cell), rowBytes = core.bytesPerRow;
@@ -97,21 +125,14 @@ std::optional<GlyphAfterGlyphFont> judgeGlyphAfterGlyph(const FileWindow& window
             return std::nullopt;
     }
 
-    // How many glyphs: the most whose extra glyphs look drawn.
-    const Layout full = glyphAfterGlyphLayout(cell, {256, 0}), half = glyphAfterGlyphLayout(cell, {128, 0});
+    const Layout layout = glyphSetOf(window, cell, space);
+    const Layout full = glyphAfterGlyphLayout(cell, {256, 0});
     // The blocks of the 256 glyphs around a space, when the window holds them.
     auto blocksAround = [&](int64_t at) {
-        const int64_t start = at - kSpace * glyphBytes;
-        return window.holds(start, full.byteLength()) ? blocksInPlace(full, window.at(start)) : 0;
+        const int64_t from = at - kSpace * glyphBytes;
+        return window.holds(from, full.byteLength()) ? blocksInPlace(full, window.at(from)) : 0;
     };
     const int blocks = blocksAround(space);
-    const int64_t start = space - kSpace * glyphBytes;
-    Layout layout = core;
-    if (window.holds(start, full.byteLength()) &&
-        (blocks > 0 || glyphsInStyle(full, window.at(start), 128, 256) >= kDrawnOfUpperHalf))
-        layout = full;
-    else if (window.holds(start, half.byteLength()) && glyphsInStyle(half, window.at(start), 1, kSpace) >= kDrawnOfControls)
-        layout = half;
     const int64_t fromSpace = (kSpace - layout.firstCode) * glyphBytes;
 
     // Which reading a few rows up or down is the font: the one with more

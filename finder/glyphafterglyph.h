@@ -13,7 +13,8 @@
 //
 // A font has 256 glyphs when its glyphs 128 to 255 are drawn in its style
 // (or its blocks are in place), 128 when its control characters are, else
-// it is the 96 glyphs from the space.
+// it is the 96 glyphs from the space; one cut short by the file's end or by
+// the next font has the glyphs up to there.
 
 #include <cstdint>
 #include <optional>
@@ -38,6 +39,13 @@ struct GlyphAfterGlyphFont {
     ShapeEvidence evidence;
 };
 
+// Which glyphs the font whose space glyph of `cell` is at `space` has,
+// of those the window holds: 256 or 128 from code 0 or the 96 from the
+// space as above, or where the window ends first (the file ends, or the
+// next font begins), the glyphs from code 0 up to there, but for blank ones
+// at the end.
+Layout glyphSetOf(const FileWindow& window, const Cell& cell, int64_t space);
+
 // The font whose space glyph of `cell` is at `space`, when there is one.
 std::optional<GlyphAfterGlyphFont> judgeGlyphAfterGlyph(const FileWindow& window, const Cell& cell, int64_t space);
 
@@ -51,5 +59,9 @@ int blocksInPlace(const Layout& layout, const uint8_t* font);
 // their letters' rows, box glyphs the rows of | - and _). Code, text and
 // other data use other bytes.
 int glyphsInStyle(const Layout& layout, const uint8_t* font, int32_t from, int32_t to);
+
+// Whether glyphs 1 to 31 of the font at `font` (128 glyphs or more) are
+// its control characters drawn in its style.
+bool controlCharactersDrawn(const Layout& layout, const uint8_t* font);
 
 }  // namespace glyph

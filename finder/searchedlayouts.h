@@ -1,7 +1,8 @@
 #pragma once
 // The layouts find looks for by their look: the four TOS kinds, and fonts
 // stored glyph after glyph in the cells of PC, BIOS and home computer fonts,
-// each with 256 or 128 glyphs in code page order or 96 from the space.
+// each with 256 or 128 glyphs in code page order or 96 from the space (or
+// fewer from code 0, where a font is cut short: finder/glyphafterglyph.h).
 
 #include <array>
 #include <cstdint>

@@ -345,7 +345,11 @@ TEST(FindSignatures, EveryFontAfterItsSignatureAndNoChanceMatch) {
 TEST(FindGlyphAfterGlyph, PcFontsAtTheirOffsetsOnceEach) {
     const Bytes vga8 = shipped("vga8.cp437"), vga14 = shipped("vga14.cp437"), vga16 = shipped("vga16.cp437"),
                 terminus32 = shipped("terminus32.cp437");
-    const Bytes vga8Lower(vga8.begin(), vga8.begin() + 128 * 8);
+    const Bytes vga8Lower(vga8.begin(), vga8.begin() + 128 * 8), vga8FromSpace(vga8.begin() + 32 * 8, vga8.begin() + 128 * 8);
+    const Bytes vga16Cut(vga16.begin(), vga16.begin() + 200 * 16);
+    // 132 glyphs and a font's names after them, as a library keeps its fonts.
+    const Bytes vga8First132(vga8.begin(), vga8.begin() + 132 * 8);
+    const std::string_view names("Standard vga 8x16 font\0vga16\0\0\0\0\0\0\0\0", 36);
     const std::vector<PlantedCase> cases = {
         {"a VGA BIOS: 8x14, 8x8 and 8x16 back to back in code",
          [&] {
@@ -362,6 +366,18 @@ TEST(FindGlyphAfterGlyph, PcFontsAtTheirOffsetsOnceEach) {
          [&] { return Image().add(noiseBytes(0x2003)).font(vga8Lower, "8x8-glyphs-128").add(m68kCode(0x1000, 3)); }},
         {"a 16-pixel font in odd bytes", [&] { return Image().add(m68kCode(0x1001)).font(terminus32, "16x32-glyphs").add(m68kCode(0x300)); }},
         {"among zeros", [&] { return Image().add(Bytes(0x2001)).font(vga14, "8x14-glyphs").add(Bytes(0x2000)); }},
+        {"cut to 200 glyphs by the file's end", [&] { return Image().add(m68kCode(0x1001)).font(vga16Cut, "8x16-glyphs-200"); }},
+        {"132 glyphs and a name, then a font of another cell",
+         [&] {
+             return Image()
+                 .add(m68kCode(0x1001))
+                 .font(vga8First132, "8x8-glyphs-132")
+                 .add(Bytes(names.begin(), names.end()))
+                 .font(vga16, "8x16-glyphs")
+                 .add(m68kCode(0x500, 2));
+         }},
+        {"96 glyphs from the space, then a font of the same cell",
+         [&] { return Image().add(m68kCode(0x1001)).font(vga8FromSpace, "8x8-glyphs-96@32").font(vga8, "8x8-glyphs").add(m68kCode(0x500, 2)); }},
     };
     for (const PlantedCase& c : cases) {
         SCOPED_TRACE(c.what);
