@@ -42,6 +42,19 @@ bool halfBlock(const Layout& layout, const uint8_t* font, int32_t glyph, uint32_
     return false;
 }
 
+// Whether a font at `start`, against the reading `shift` bytes above it
+// (`upper`, `length` bytes long), starts where its ink does, on a 16-byte
+// boundary right after zeros, as compilers pad arrays: the bytes only the
+// upper reading holds are those zeros, and those only the font holds are
+// blank too, so the two hold the same ink and the look cannot tell them
+// apart. Fonts planted at other offsets keep their first bytes blank (a
+// blank glyph 0, blank top rows), so this never moves one to a boundary.
+bool inkRightAfterPadding(const uint8_t* upper, int64_t length, int64_t shift, int64_t start) {
+    constexpr int64_t kArrayAlignment = 16;
+    auto zeros = [](const uint8_t* from, int64_t count) { return std::all_of(from, from + count, [](uint8_t b) { return b == 0; }); };
+    return start % kArrayAlignment == 0 && upper[shift] != 0 && zeros(upper, shift) && zeros(upper + length, shift);
+}
+
 }  // namespace
 
 int blocksInPlace(const Layout& layout, const uint8_t* font) {
@@ -80,8 +93,56 @@ int glyphsInStyle(const Layout& layout, const uint8_t* font, int32_t from, int32
     return int(std::unique(shapes.begin(), shapes.end()) - shapes.begin());
 }
 
+// Control characters drawn as pictures of a style of their own, boxes that
+// hold the code in hex digits as GRUB draws them: each one inked, most of
+// them unlike each other, with rows of ink that nearly all of them share
+// at the same heights (the box, a quarter of the rows or more), and DEL
+// drawn in the same box. Tables of records before a font share rows too,
+// but the font's own DEL is no record of theirs.
+static bool controlsInAFrame(const Layout& layout, const uint8_t* font) {
+    constexpr int32_t kControls = kSpace - 1, kDelete = 127;
+    constexpr int kNearlyAll = kControls * 9 / 10, kMost = kControls * 2 / 3;
+    const int frameRowsNeeded = std::max(2, layout.height / 4);
+    std::vector<std::array<uint32_t, kMaxCellHeight>> shapes;
+    for (int32_t g = 1; g < kSpace; ++g) {
+        std::array<uint32_t, kMaxCellHeight> rows{};
+        for (int32_t r = 0; r < layout.height; ++r) rows[size_t(r)] = glyphRow(layout, font, g, r);
+        if (std::all_of(rows.begin(), rows.end(), [](uint32_t row) { return row == 0; })) return false;
+        shapes.push_back(rows);
+    }
+    std::vector<std::array<uint32_t, kMaxCellHeight>> unlike = shapes;
+    std::sort(unlike.begin(), unlike.end());
+    if (std::unique(unlike.begin(), unlike.end()) - unlike.begin() < kMost) return false;
+    int frameRows = 0;
+    for (int32_t r = 0; r < layout.height; ++r) {
+        std::array<uint32_t, kControls> row{};
+        for (size_t g = 0; g < shapes.size(); ++g) row[g] = shapes[g][size_t(r)];
+        std::sort(row.begin(), row.end());
+        for (size_t from = 0, to = 0; from < row.size(); from = to) {
+            while (to < row.size() && row[to] == row[from]) ++to;
+            if (int(to - from) < kNearlyAll) continue;
+            if (glyphRow(layout, font, kDelete, r) != row[from]) return false;
+            frameRows += row[from] != 0;
+        }
+    }
+    return frameRows >= frameRowsNeeded;
+}
+
 bool controlCharactersDrawn(const Layout& layout, const uint8_t* font) {
-    return glyphsInStyle(layout, font, 1, kSpace) >= kDrawnOfControls;
+    return glyphsInStyle(layout, font, 1, kSpace) >= kDrawnOfControls || controlsInAFrame(layout, font);
+}
+
+// Whether most glyphs before the space are bytes of something else (text,
+// code, tables): neither blank nor drawn as the font's control characters.
+bool controlsForeign(const Layout& layout, const uint8_t* font) {
+    if (controlCharactersDrawn(layout, font)) return false;
+    int foreign = 0;
+    for (int32_t g = 1; g < kSpace; ++g) {
+        const uint8_t* glyph = font + g * glyphBytesOf({layout.width, layout.height});
+        const bool blank = std::all_of(glyph, glyph + glyphBytesOf({layout.width, layout.height}), [](uint8_t b) { return b == 0; });
+        foreign += !blank && glyphsInStyle(layout, font, g, g + 1) == 0;
+    }
+    return foreign * 2 > kSpace - 1;
 }
 
 Layout glyphSetOf(const FileWindow& window, const Cell& cell, int64_t space) {
@@ -92,11 +153,15 @@ Layout glyphSetOf(const FileWindow& window, const Cell& cell, int64_t space) {
     if (held < 128) return core;
     const uint8_t* font = window.at(start);
     const Layout heldLayout = glyphAfterGlyphLayout(cell, {held, 0});
+    if (held == 256 && blocksInPlace(heldLayout, font) > 0) return heldLayout;
+    // A font whose glyphs before the space are another thing's bytes starts
+    // at its space, whatever follows its 96 glyphs.
+    if (controlsForeign(heldLayout, font)) return core;
     const bool controlsDrawn = controlCharactersDrawn(heldLayout, font);
     if (held == 256)
-        return blocksInPlace(heldLayout, font) > 0 || glyphsInStyle(heldLayout, font, 128, 256) >= kDrawnOfUpperHalf
-                   ? heldLayout
-                   : controlsDrawn ? glyphAfterGlyphLayout(cell, {128, 0}) : core;
+        return glyphsInStyle(heldLayout, font, 128, 256) >= kDrawnOfUpperHalf ? heldLayout
+               : controlsDrawn                                              ? glyphAfterGlyphLayout(cell, {128, 0})
+                                                                            : core;
     // Fewer than 256 are there: the glyphs past 128, when as many of them
     // are drawn in the style as of a whole upper half, belong to the font
     // up to the last one drawn so; what follows it pads the font to the
@@ -152,6 +217,9 @@ std::optional<GlyphAfterGlyphFont> judgeGlyphAfterGlyph(const FileWindow& window
         }
         const ShiftVerdict verdict =
             compareRowShift(layout, window.at(upper), std::abs(lines), lines > 0 ? *otherEvidence : *evidence, false);
+        if (verdict == ShiftVerdict::Undecided && lines < 0 &&
+            inkRightAfterPadding(window.at(upper), layout.byteLength(), -lines * rowBytes, space - fromSpace))
+            continue;
         if (verdict != (lines > 0 ? ShiftVerdict::Upper : ShiftVerdict::Lower)) return std::nullopt;
     }
     return GlyphAfterGlyphFont{space - fromSpace, layout, *evidence};

@@ -350,6 +350,19 @@ TEST(FindGlyphAfterGlyph, PcFontsAtTheirOffsetsOnceEach) {
     // 132 glyphs and a font's names after them, as a library keeps its fonts.
     const Bytes vga8First132(vga8.begin(), vga8.begin() + 132 * 8);
     const std::string_view names("Standard vga 8x16 font\0vga16\0\0\0\0\0\0\0\0", 36);
+    // The first 128 glyphs, the control characters drawn as boxes that hold
+    // their codes, as GRUB draws them: every glyph's bottom row is blank,
+    // so readings a row or two up hold the same ink.
+    Bytes boxed(vga16.begin(), vga16.begin() + 128 * 16);
+    for (int code = 0; code < 128; code = code == 31 ? 127 : code + 1)
+        for (int r = 0; r < 16; ++r) {
+            const uint8_t digits = uint8_t((code >> (r % 2 ? 0 : 4) & 15) * 9 + r);
+            boxed[size_t(code * 16 + r)] = r == 0 || r == 2 || r == 8 || r == 10 || r == 12 ? 0x80
+                                           : r == 13                                      ? 0x55
+                                           : r >= 3 && r <= 7                              ? digits
+                                                                                           : 0;
+        }
+    const Bytes license = {'L', 'I', 'C', 'E', 'N', 'S', 'E', '=', 'G', 'P', 'L', 'v', '3', '+', 0, 0};
     const std::vector<PlantedCase> cases = {
         {"a VGA BIOS: 8x14, 8x8 and 8x16 back to back in code",
          [&] {
@@ -375,6 +388,18 @@ TEST(FindGlyphAfterGlyph, PcFontsAtTheirOffsetsOnceEach) {
                  .add(Bytes(names.begin(), names.end()))
                  .font(vga16, "8x16-glyphs")
                  .add(m68kCode(0x500, 2));
+         }},
+        {"controls in boxes, rows the look cannot pin, on a 16-byte boundary after padding",
+         [&] { return Image().add(m68kCode(0xFF0)).add(Bytes(0x20)).font(boxed, "8x16-glyphs-128").add(license).add(m68kCode(0x500)); }},
+        {"the same a byte past the boundary: the readings above hold the same ink, no line",
+         [&] { return Image().add(m68kCode(0xFF0)).add(Bytes(0x21)).add(boxed).add(license).add(m68kCode(0x500)); }},
+        {"96 glyphs from the space after text, more glyphs of it after them: the line starts at the space",
+         [&] {
+             // Another range of the font (its glyphs upside down), in its style.
+             Bytes more;
+             for (size_t g = 1; g < 96; ++g)
+                 for (size_t r = 8; r-- > 0;) more.push_back(vga8FromSpace[g * 8 + r]);
+             return Image().add(englishText(0x1001)).font(vga8FromSpace, "8x8-glyphs-96@32").add(more).add(m68kCode(0x500));
          }},
         {"96 glyphs from the space, then a font of the same cell",
          [&] { return Image().add(m68kCode(0x1001)).font(vga8FromSpace, "8x8-glyphs-96@32").font(vga8, "8x8-glyphs").add(m68kCode(0x500, 2)); }},
