@@ -55,6 +55,29 @@ bool inkRightAfterPadding(const uint8_t* upper, int64_t length, int64_t shift, i
     return start % kArrayAlignment == 0 && upper[shift] != 0 && zeros(upper, shift) && zeros(upper + length, shift);
 }
 
+// Whether the ink that the reading `lines` rows from the font at `font`
+// holds and the font does not lies outside the font: the font's rows that
+// the other reading moves past its last glyph (or its first) are blank in
+// every glyph, so in the other reading those rows are blank in every glyph
+// but the one at its end, where they hold the bytes around the font, and
+// that ink does not join the glyph's own (a font's last glyph may well be
+// the only one with ink on its bottom row).
+bool othersEdgeInkForeign(const Layout& layout, const uint8_t* font, int32_t lines) {
+    const int32_t k = std::abs(lines), from = lines > 0 ? 0 : layout.height - k;
+    for (int32_t g = 0; g < layout.glyphCount; ++g)
+        for (int32_t r = from; r < from + k; ++r)
+            if (glyphRow(layout, font, g, r)) return false;
+    // The other reading's glyph at its end, the row of it next to the
+    // font's bytes, and the row of those bytes next to it.
+    const uint8_t* other = font + int64_t(lines) * layout.bytesPerRow;
+    const int32_t glyph = lines > 0 ? layout.glyphCount - 1 : 0;
+    const int32_t inner = lines > 0 ? layout.height - k - 1 : k, outer = lines > 0 ? inner + 1 : inner - 1;
+    const uint32_t edge = glyphRow(layout, other, glyph, inner), ink = glyphRow(layout, other, glyph, outer);
+    const uint8_t* bytes = lines > 0 ? font + layout.byteLength() : font - k * layout.bytesPerRow;
+    const bool inked = std::any_of(bytes, bytes + k * layout.bytesPerRow, [](uint8_t b) { return b != 0; });
+    return inked && !(ink & (edge | edge << 1 | edge >> 1));
+}
+
 }  // namespace
 
 int blocksInPlace(const Layout& layout, const uint8_t* font) {
@@ -217,8 +240,9 @@ std::optional<GlyphAfterGlyphFont> judgeGlyphAfterGlyph(const FileWindow& window
         }
         const ShiftVerdict verdict =
             compareRowShift(layout, window.at(upper), std::abs(lines), lines > 0 ? *otherEvidence : *evidence, false);
-        if (verdict == ShiftVerdict::Undecided && lines < 0 &&
-            inkRightAfterPadding(window.at(upper), layout.byteLength(), -lines * rowBytes, space - fromSpace))
+        if (verdict == ShiftVerdict::Undecided &&
+            ((lines < 0 && inkRightAfterPadding(window.at(upper), layout.byteLength(), -lines * rowBytes, space - fromSpace)) ||
+             othersEdgeInkForeign(layout, window.at(space - fromSpace), lines)))
             continue;
         if (verdict != (lines > 0 ? ShiftVerdict::Upper : ShiftVerdict::Lower)) return std::nullopt;
     }

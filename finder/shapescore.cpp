@@ -102,7 +102,7 @@ int distinctPrintables(const Glyphs& g) {
 }  // namespace
 
 const char* const kNeverAtTop = "acemnorsuvwxz.,-_";
-const char* const kNeverBelowBaseline = "ABCDEFGHIKLMNOPRSTUVWXYZ0123456789acemnorsuvwxz-'\"`^=+~";
+const char* const kNeverBelowBaseline = "ABCDEFGHIKLMNOPRSTUVWXYZ0123456789abcdehklmnorstuvwxz-'\"`^=+~";
 
 namespace {
 

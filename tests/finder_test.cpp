@@ -154,11 +154,12 @@ TEST(FindPlanted, EveryFontAtItsOffsetAndNothingElse) {
          [&] { return Image().font(fixed16, k8x16).add(m68kCode(0x1001)).font(fixed6, k6x6); }},
         {"8x8 with zeros on both sides (its top and bottom lines have ink)",
          [&] { return Image().add(Bytes(0x3001)).font(vga8, k8x8).add(Bytes(0x3000)); }},
-        {"fonts stored glyph after glyph: without blocks to pin their rows, only where their glyphs do",
+        {"fonts stored glyph after glyph without blocks to pin their rows: by their glyphs, or by the ink around them",
          [&] {
              return Image()
                  .add(m68kCode(0x301))
-                 .add(testsupport::glyphAfterGlyph(vga16, k8x16))  // blank top and bottom rows
+                 // Blank top and bottom rows, between code and the next font.
+                 .font(testsupport::glyphAfterGlyph(vga16, k8x16), "8x16-glyphs")
                  .font(testsupport::glyphAfterGlyph(vga8, k8x8), "8x8-glyphs")
                  .add(testsupport::glyphAfterGlyph(terminus32, k16x32))
                  .add(englishText(1000));
@@ -363,6 +364,11 @@ TEST(FindGlyphAfterGlyph, PcFontsAtTheirOffsetsOnceEach) {
                                                                                            : 0;
         }
     const Bytes license = {'L', 'I', 'C', 'E', 'N', 'S', 'E', '=', 'G', 'P', 'L', 'v', '3', '+', 0, 0};
+    // 96 glyphs from the space with every top row blank, and DEL the only
+    // glyph with ink on its bottom row.
+    Bytes deleteLow(vga16.begin() + 32 * 16, vga16.begin() + 128 * 16);
+    for (size_t g = 0; g < 96; ++g) deleteLow[g * 16] = 0;
+    deleteLow[95 * 16 + 15] = deleteLow[95 * 16 + 14] = 0x7E;
     const std::vector<PlantedCase> cases = {
         {"a VGA BIOS: 8x14, 8x8 and 8x16 back to back in code",
          [&] {
@@ -401,6 +407,8 @@ TEST(FindGlyphAfterGlyph, PcFontsAtTheirOffsetsOnceEach) {
                  for (size_t r = 8; r-- > 0;) more.push_back(vga8FromSpace[g * 8 + r]);
              return Image().add(englishText(0x1001)).font(vga8FromSpace, "8x8-glyphs-96@32").add(more).add(m68kCode(0x500));
          }},
+        {"among zeros, the reading a row up is not the font for the ink on DEL's bottom row",
+         [&] { return Image().add(Bytes(0x1001)).add(deleteLow).add(Bytes(0x1000)); }},
         {"96 glyphs from the space, then a font of the same cell",
          [&] { return Image().add(m68kCode(0x1001)).font(vga8FromSpace, "8x8-glyphs-96@32").font(vga8, "8x8-glyphs").add(m68kCode(0x500, 2)); }},
     };
