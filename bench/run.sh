@@ -11,7 +11,8 @@
 #
 #   sh bench/run.sh [BUILD_FOLDER]     (default: build; built there first)
 #   RUNS=N          rounds of timing (default 9)
-#   ONLY=find       only the find rows: the four files, grep and peak memory
+#   ONLY=find       only the find rows: the four files (by default and with
+#                   each worker count), grep and peak memory
 set -eu
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -83,6 +84,7 @@ run_named() {
     case $1 in
         floor-random) "$floor" "$file" 0 ;;
         floor-*) "$floor" "$work/${1#floor-}.bin" 0xA7 ;;
+        find-*@*) input=${1#find-} && "$cli" find "$work/${input%@*}.bin" --workers "${1#*@}" ;;
         find-*) "$cli" find "$work/${1#find-}.bin" ;;
         show*) "$cli" sheet "$file" --kind "${1#show}" --output "$work/sheet.png" ;;
         scan) "$cli" scan "$file" ;;
@@ -110,9 +112,23 @@ time_rounds() {
     done
 }
 
-# Each input's floor and find, side by side in every round.
+# The worker counts find is timed with besides its default (one per
+# processor this process may run on): powers of two up to that.
+processors=$(nproc)
+worker_counts=
+count=1
+while [ "$count" -lt "$processors" ]; do
+    worker_counts="$worker_counts $count"
+    count=$((count * 2))
+done
+
+# Each input's floor and find, by default and with each worker count, side
+# by side in every round.
 find_names() {
-    for input in $inputs; do printf 'floor-%s find-%s ' "$input" "$input"; done
+    for input in $inputs; do
+        printf 'floor-%s find-%s ' "$input" "$input"
+        for count in $worker_counts; do printf 'find-%s@%s ' "$input" "$count"; done
+    done
 }
 
 # The median of a command's times, in milliseconds.
@@ -141,8 +157,14 @@ find_rows() {
     for input in $inputs; do
         ms=$(median_ms "find-$input")
         r=$(ratio "$ms" "$(median_ms "floor-$input")")
-        printf 'find, %-7s                %s ms  = %s x floor (goal <= 2: %s)\n' "$input" "$ms" "$r" "$(verdict "$r" 2)"
+        # Random bytes and text hold little that looks like a font: there
+        # find is to cost no more than the floor itself.
+        goal=2
+        case $input in random | text) goal=1 ;; esac
+        printf 'find, %-7s                %s ms  = %s x floor (goal <= %s: %s)\n' "$input" "$ms" "$r" "$goal" \
+            "$(verdict "$r" "$goal")"
     done
+    worker_rows
     find_ms=$(median_ms find-random)
     grep_ms=$(median_ms grep)
     r=$(ratio "$find_ms" "$grep_ms")
@@ -150,6 +172,35 @@ find_rows() {
     for input in $inputs; do
         kib=$(peak_kib "$cli" find "$work/$input.bin")
         printf 'peak memory of find, %-7s %s KiB, limit 64 MiB = 65536 KiB: %s\n' "$input" "$kib" "$(within_limit "$kib")"
+    done
+}
+
+# find's time with each worker count and by default, in ms and x floor; the
+# default against the best count (goal: within 1.15 x), and whether a count
+# is slower than one with fewer workers (beyond 5 %, the noise of a run).
+worker_rows() {
+    printf 'find --workers N on %s processors, ms (x floor):\n' "$processors"
+    printf '  %-7s' ''
+    for count in $worker_counts; do printf ' %14s' "$count"; done
+    printf ' %14s\n' "default"
+    for input in $inputs; do
+        floor_ms=$(median_ms "floor-$input")
+        best=$(median_ms "find-$input")
+        slower=
+        previous=
+        printf '  %-7s' "$input"
+        for count in $worker_counts; do
+            ms=$(median_ms "find-$input@$count")
+            printf ' %7s (%4s)' "$ms" "$(ratio "$ms" "$floor_ms")"
+            best=$(awk -v a="$ms" -v b="$best" 'BEGIN { print (a < b) ? a : b }')
+            [ -n "$previous" ] && awk -v a="$ms" -v b="$previous" 'BEGIN { exit !(a > 1.05 * b) }' && slower="$slower $count"
+            previous=$ms
+        done
+        ms=$(median_ms "find-$input")
+        printf ' %7s (%4s)\n' "$ms" "$(ratio "$ms" "$floor_ms")"
+        r=$(ratio "$ms" "$best")
+        printf '  %-7s default / best %s (goal <= 1.15: %s); slower than fewer workers: %s\n' "" "$r" \
+            "$(verdict "$r" 1.15)" "${slower:-none}"
     done
 }
 
