@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -76,6 +77,27 @@ bool othersEdgeInkForeign(const Layout& layout, const uint8_t* font, int32_t lin
     const uint8_t* bytes = lines > 0 ? font + layout.byteLength() : font - k * layout.bytesPerRow;
     const bool inked = std::any_of(bytes, bytes + k * layout.bytesPerRow, [](uint8_t b) { return b != 0; });
     return inked && !(ink & (edge | edge << 1 | edge >> 1));
+}
+
+// Whether the 96 glyphs from the space at `font`, 8 wide, are drawn the
+// wrong way round, as a font stored leftmost pixel lowest (the X11 bitmap
+// order) reads leftmost pixel highest: the letters whose stem stands on
+// their left have most of their ink on the right. Each row is the other
+// order's row read backwards, so only an 8-wide cell tells the two apart
+// this way.
+bool drawnMirrored(const Layout& core, const uint8_t* font) {
+    if (core.width != 8) return false;
+    constexpr std::string_view kStemOnTheLeft = "BDEFKLPRbhkp";
+    int left = 0, right = 0;
+    for (const char c : kStemOnTheLeft) {
+        int ink = 0;  // left half's pixels less the right half's
+        for (int32_t r = 0; r < core.height; ++r) {
+            const uint32_t row = characterRow(core, font, c, r);
+            ink += __builtin_popcount(row >> 4) - __builtin_popcount(row & 0xF);
+        }
+        left += ink > 0, right += ink < 0;
+    }
+    return right * 4 >= int(kStemOnTheLeft.size()) * 3 && left * 6 <= int(kStemOnTheLeft.size());
 }
 
 }  // namespace
@@ -246,7 +268,9 @@ std::optional<GlyphAfterGlyphFont> judgeGlyphAfterGlyph(const FileWindow& window
             continue;
         if (verdict != (lines > 0 ? ShiftVerdict::Upper : ShiftVerdict::Lower)) return std::nullopt;
     }
-    return GlyphAfterGlyphFont{space - fromSpace, layout, *evidence};
+    Layout found = layout;
+    if (drawnMirrored(core, window.at(space))) found.bitOrder = BitOrder::LeftmostLow;
+    return GlyphAfterGlyphFont{space - fromSpace, found, *evidence};
 }
 
 }  // namespace glyph

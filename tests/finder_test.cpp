@@ -407,6 +407,12 @@ TEST(FindGlyphAfterGlyph, PcFontsAtTheirOffsetsOnceEach) {
                  for (size_t r = 8; r-- > 0;) more.push_back(vga8FromSpace[g * 8 + r]);
              return Image().add(englishText(0x1001)).font(vga8FromSpace, "8x8-glyphs-96@32").add(more).add(m68kCode(0x500));
          }},
+        {"stored leftmost pixel lowest, as X11 bitmaps: its own kind",
+         [&] {
+             Bytes mirrored = vga16;
+             for (uint8_t& b : mirrored) b = uint8_t((b * 0x0202020202ULL & 0x010884422010ULL) % 1023);
+             return Image().add(m68kCode(0x1001)).font(mirrored, "8x16-glyphs-lsb").add(m68kCode(0x500));
+         }},
         {"among zeros, the reading a row up is not the font for the ink on DEL's bottom row",
          [&] { return Image().add(Bytes(0x1001)).add(deleteLow).add(Bytes(0x1000)); }},
         {"96 glyphs from the space, then a font of the same cell",
