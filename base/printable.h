@@ -1,6 +1,6 @@
 #pragma once
-// Text made safe for a terminal: a file name may hold line breaks, escape
-// sequences or bytes that are no UTF-8 at all.
+// Text made safe for a terminal (a file name may hold line breaks, escape
+// sequences or bytes that are no UTF-8 at all), and for XML.
 
 #include <optional>
 #include <string>
@@ -18,6 +18,9 @@ std::string escapeControls(std::string_view text);
 // printed can be given back: \\, \t, \n, \r and \xHH undone. Nothing when
 // `printed` holds a backslash escapeControls never writes.
 std::optional<std::string> unescapeControls(std::string_view printed);
+
+// `text` as XML character data: &, < and > written as entities.
+std::string xmlText(std::string_view text);
 
 // The length of the well-formed UTF-8 sequence of two to four bytes at the
 // start of the non-empty `text` (no overlong forms, no surrogates, nothing past

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/hextext.h"
+#include "base/printable.h"
 
 #include <utility>
 
@@ -15,6 +16,21 @@ std::string glyphStatusText(int32_t code) {
 }
 
 std::string savedAsText(const std::string& name) { return "Saved as: " + name; }
+
+std::vector<std::string> bitmapFontRefusedText(const std::string& family, const std::string& path) {
+    return {
+        "Note: fontconfig here refuses bitmap-only fonts (as Debian's 70-no-bitmaps.conf does), so GTK and Pango "
+        "programs will not use \"" + family + "\" from " + path + ".",
+        "To accept this family and no other, save these lines as "
+        "~/.config/fontconfig/conf.d/50-accept-bitmap-fonts.conf (one <pattern> a family) and put the font in "
+        "~/.local/share/fonts:",
+        "<?xml version=\"1.0\"?>",
+        "<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">",
+        "<fontconfig><selectfont><acceptfont>",
+        "<pattern><patelt name=\"family\"><string>" + xmlText(family) + "</string></patelt></pattern>",
+        "</acceptfont></selectfont></fontconfig>",
+    };
+}
 
 std::string offsetPastEndText(int64_t offset, int64_t fileSize) {
     return kOffsetPastEnd + longOffsetHex(offset) + " is past the end of the file (" + std::to_string(fileSize) +

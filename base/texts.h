@@ -72,6 +72,10 @@ std::string noCharsInFontText(int first, int last);
 std::string offsetStatusText(int32_t offset);
 std::string glyphStatusText(int32_t code);
 std::string savedAsText(const std::string& name);
+// After a bitmap-only font file is written that the system's fontconfig
+// refuses: why GTK and Pango programs will not use `family` from `path`, and
+// the lines of the file that accepts that family alone.
+std::vector<std::string> bitmapFontRefusedText(const std::string& family, const std::string& path);
 
 // What is inside containers: archives, compressed files, disk images.
 // A damaged archive or compressed file: "Stream read error: REASON", with

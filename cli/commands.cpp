@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 
+#include <optional>
 #include <ostream>
 
 #include "base/errors.h"
@@ -7,6 +8,7 @@
 #include "base/printable.h"
 #include "io/readopen.h"
 #include "base/texts.h"
+#include "cli/desktopfonts.h"
 #include "cli/findcommand.h"
 #include "cli/fontinput.h"
 #include "cli/glyphtext.h"
@@ -30,17 +32,20 @@ using Input = std::optional<FileIdentity>;
 
 // Writes what `produce` makes to standard output for "--output -", else
 // saves it as the named file or `defaultName` and says where.
-void writeResult(const Arguments& arguments, const std::string& defaultName, Input input,
-                 const std::function<void(const ByteSink&)>& produce, std::ostream& out) {
+// Writes the result to standard output or to a file; the file's path, when
+// it is one.
+std::optional<std::string> writeResult(const Arguments& arguments, const std::string& defaultName, Input input,
+                                       const std::function<void(const ByteSink&)>& produce, std::ostream& out) {
     if (arguments.output == kStandardOutput) {
         produce([&out](const uint8_t* data, size_t size) {
             out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
         });
-        return;
+        return std::nullopt;
     }
     const std::string path = arguments.output.value_or(defaultName);
     saveFileAtomically(path, produce, input);
     printLine(out, savedAsText(path));
+    return path;
 }
 
 int sheetOf(const Arguments& arguments, const ByteSource& source, Input input, std::ostream& out, std::ostream& err);
@@ -101,8 +106,11 @@ int extractOf(const Arguments& arguments, const ByteSource& source, Input input,
     BitmapFont bitmapFont = bitmapFontOf(layout, decodeGlyphs(layout, font->bytes));
     nameFontFromFile(bitmapFont, arguments.file, font->offset, arguments.name);
     const FontFormat& format = *arguments.format;
-    writeResult(arguments, fontFileName(layout, font->offset, format), input,
-                [&](const ByteSink& sink) { format.write(bitmapFont, sink); }, out);
+    const std::optional<std::string> path = writeResult(arguments, fontFileName(layout, font->offset, format), input,
+                                                        [&](const ByteSink& sink) { format.write(bitmapFont, sink); }, out);
+    // The file is done; what the desktop will do with it is a note beside.
+    if (path && format.bitmapsOnly && !fontconfigTakes(*path))
+        for (const std::string& line : bitmapFontRefusedText(bitmapFont.family, *path)) printLine(err, line);
     return kExitDone;
 }
 

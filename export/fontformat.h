@@ -32,6 +32,9 @@ struct FontFormat {
     // be read at all. Throws GlyphError (badFontFileText) for a file the
     // format's rules refuse.
     FontFile (*read)(std::span<const uint8_t> bytes, const Layout& kind) = nullptr;
+    // Bitmaps and no outlines: the desktops' fontconfig may refuse such a
+    // font (Debian's does unless told otherwise).
+    bool bitmapsOnly = false;
 };
 
 // Every format, in the order the help lists them.

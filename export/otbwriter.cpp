@@ -108,6 +108,6 @@ void writeOtb(const BitmapFont& font, const ByteSink& sink) {
 extern const FontFormat kOtbFormat{"otb", ".otb",
                                    "bitmap-only OpenType, the glyphs as drawn at the cell's pixel size: for X11, GTK "
                                    "and Pango programs (terminals, editors)",
-                                   writeOtb};
+                                   writeOtb, nullptr, nullptr, true};
 
 }  // namespace glyph

@@ -283,6 +283,73 @@ TEST_F(CliTest, ExtractWritesTheFontFileUnderTheSheetsName) {
     }
 }
 
+// Debian's fontconfig refuses bitmap-only fonts (70-no-bitmaps.conf), so GTK
+// and Pango programs pass over an OTB unless told otherwise. In a private
+// fontconfig that holds Debian's rule, extract says so on standard error
+// with the lines of the file that accepts the family; those very lines,
+// saved where the note says, make fontconfig take the font and Pango draw
+// text with it, each glyph's bits exactly. Without them Pango draws
+// something else.
+TEST_F(CliTest, AnOtbThatFontconfigRefusesComesWithTheFixThatMakesPangoUseIt) {
+    const std::filesystem::path rule = "/usr/share/fontconfig/conf.avail/70-no-bitmaps.conf";
+    ASSERT_TRUE(std::filesystem::exists(rule)) << rule << ": run scripts/setup.sh (package fontconfig-config)";
+    if (!testsupport::findProgram("pango-view")) GTEST_SKIP() << "pango-view is not installed (package pango1.0-tools)";
+    TempDir fc;
+    std::filesystem::create_directories(fc / "fonts");
+    std::filesystem::create_directories(fc / "conf.d");
+    const std::string config =
+        fc.write("fonts.conf", [&] {
+            const std::string text = "<fontconfig><dir>" + (fc / "fonts").string() + "</dir><cachedir>" + (fc / "cache").string() +
+                                     "</cachedir><include>" + rule.string() + "</include><include ignore_missing=\"yes\">" +
+                                     (fc / "conf.d").string() + "</include></fontconfig>";
+            return Bytes(text.begin(), text.end());
+        }());
+    auto withConfig = [&](const std::string& program, const std::vector<std::string>& args) {
+        return testsupport::runProcess(program, args, work.path(), [&] { ::setenv("FONTCONFIG_FILE", config.c_str(), 1); });
+    };
+    const std::string otb = (fc / "fonts" / "tos.otb").string();
+    const std::vector<std::string> extract = {"extract", imagePath, "--kind", "8x16", "--offset",
+                                              offsetHex(int32_t(image.fontAt[2])), "--format", "otb",
+                                              "--name", "Glyphoscope Test", "--output", otb};
+    const std::string text = "Hello, ST 0123";
+    auto drawn = [&] {
+        const testsupport::ProcessResult pango = withConfig(
+            "pango-view", {"--no-display", "--font=Glyphoscope Test 16px", "--text=" + text, "--dpi=72", "--margin=0",
+                           "--antialias=none", "--hinting=none", "-o", (work / "text.png").string()});
+        EXPECT_EQ(pango.status, 0) << pango.err;
+        return testsupport::decodePng(testsupport::readFile(work / "text.png"));
+    };
+    // Whether the picture is the text in the font's glyphs, ink where a bit is set.
+    const TFontSymbols glyphs = testsupport::glyphsOf(
+        kFontKinds[2], Bytes(image.bytes.begin() + long(image.fontAt[2]), image.bytes.begin() + long(image.fontAt[2]) + 4096));
+    auto isTheText = [&](const testsupport::DecodedPng& png) {
+        if (png.header.width != 8 * text.size() || png.header.height != 16) return false;
+        for (size_t i = 0; i < text.size(); ++i)
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 8; ++x) {
+                    const size_t at = (size_t(y) * png.header.width + i * 8 + size_t(x)) * 3;
+                    const bool ink = png.pixels[at] < 128;
+                    if (ink != bool(glyphs[size_t(uint8_t(text[i]))][size_t(y)][size_t(x)])) return false;
+                }
+        return true;
+    };
+
+    const testsupport::ProcessResult refused = withConfig(GLYPHOSCOPE_CLI, extract);
+    ASSERT_EQ(refused.status, 0) << refused.err;
+    EXPECT_NE(refused.err.find("Note: fontconfig here refuses bitmap-only fonts"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("\"Glyphoscope Test\" from " + otb), std::string::npos) << refused.err;
+    EXPECT_FALSE(isTheText(drawn()));
+
+    const size_t from = refused.err.find("<?xml"), to = refused.err.find("</fontconfig>");
+    ASSERT_TRUE(from != std::string::npos && to != std::string::npos) << refused.err;
+    const std::string fix = refused.err.substr(from, to + std::string("</fontconfig>").size() - from);
+    fc.write("conf.d/50-accept-bitmap-fonts.conf", Bytes(fix.begin(), fix.end()));
+    const testsupport::ProcessResult accepted = withConfig(GLYPHOSCOPE_CLI, extract);
+    EXPECT_EQ(accepted.status, 0);
+    EXPECT_EQ(accepted.err, "");
+    EXPECT_TRUE(isTheText(drawn()));
+}
+
 // --name names the family in every format that has one, in each format's
 // own way; without it the family is the kind and the input's file name.
 // The sfnt fonts are read by FreeType, which gives names in ASCII (sfnt_test

@@ -1,0 +1,73 @@
+#include "cli/desktopfonts.h"
+
+#include <fontconfig/fontconfig.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "base/printable.h"
+
+namespace glyph::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder of our own under the temporary folder, removed with all it holds.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::error_code error;
+        std::string pattern = (fs::temp_directory_path(error) / "glyphoscope-fontconfig-XXXXXX").string();
+        if (!error && ::mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code error;
+        if (!path_.empty()) fs::remove_all(path_, error);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+}  // namespace
+
+bool fontconfigTakes(const std::string& path) {
+    // fontconfig applies its accept and reject rules to the fonts of a
+    // folder it scans, not to a file added alone; and a scanned folder's
+    // cache goes to the first cache folder the configuration names. So the
+    // font is scanned from a folder of our own, through the user's
+    // configuration with our folder named first for the cache: nothing of
+    // this is left anywhere when it is done.
+    ScratchFolder scratch;
+    if (scratch.path().empty()) return true;
+    std::error_code error;
+    const fs::path fonts = scratch.path() / "fonts";
+    fs::create_directory(fonts, error);
+    if (!error) fs::create_symlink(fs::absolute(path, error), fonts / fs::path(path).filename(), error);
+    if (error) return true;
+
+    const char* chosen = ::getenv("FONTCONFIG_FILE");
+    FcChar8* standard = chosen ? nullptr : FcConfigFilename(nullptr);
+    const std::string main = chosen ? chosen : standard ? reinterpret_cast<const char*>(standard) : "";
+    FcStrFree(standard);
+    if (main.empty()) return true;
+    const std::string configuration = "<fontconfig><cachedir>" + xmlText(scratch.path().string()) + "</cachedir><include>" +
+                                      xmlText(main) + "</include></fontconfig>";
+    FcConfig* config = FcConfigCreate();
+    if (!config) return true;
+    bool takes = true;
+    if (FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(configuration.c_str()), FcFalse) &&
+        FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>(fonts.c_str()))) {
+        const FcFontSet* taken = FcConfigGetFonts(config, FcSetApplication);
+        takes = taken && taken->nfont > 0;
+    }
+    FcConfigDestroy(config);
+    return takes;
+}
+
+}  // namespace glyph::cli
