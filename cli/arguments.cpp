@@ -9,6 +9,7 @@
 #include "export/fontnames.h"
 #include "export/utf8.h"
 #include "font/kindname.h"
+#include "font/ninedotcell.h"
 
 namespace glyph::cli {
 
@@ -113,6 +114,7 @@ ParsedArguments parseArguments(const std::vector<std::string>& words) {
             if (optionInfo->flag) {
                 if (equals != std::string::npos) return refuse(option + " takes no value");
                 if (option == "--fit") arguments.fit = true;
+                if (option == "--vga9") arguments.vga9 = true;
                 if (option == "-r") arguments.recursive = true;
                 if (option == "--json") arguments.json = true;
                 continue;
@@ -188,6 +190,9 @@ ParsedArguments parseArguments(const std::vector<std::string>& words) {
     if (arguments.command == Command::Extract) {
         std::string problem = settleFormat(arguments);
         if (!problem.empty()) return refuse(problem);
+        if (arguments.vga9 && !drawnInNineDots(*arguments.kind))
+            return refuse("--vga9 is for fonts 8 wide stored glyph after glyph in code page 437, as 8x16-glyphs: not " +
+                          kindName(*arguments.kind));
     }
     if (arguments.command == Command::Find && arguments.extractTo.has_value() != (arguments.format != nullptr))
         return refuse(arguments.format ? "--format goes with --extract" : "--extract needs --format");

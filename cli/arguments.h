@@ -27,6 +27,7 @@ struct Arguments {
     std::optional<std::string> output;  // kStandardOutput, or a file to save
     const FontFormat* format = nullptr;  // extract's, settled by the parser
     std::optional<std::string> name;     // extract's family name for the font
+    bool vga9 = false;                   // extract: the 9-dot cell VGA text mode draws
     std::vector<int> chars;  // the codes text draws, ascending; none: every code of the font
     std::optional<std::string> from;  // patch's font file
     bool fit = false;                 // patch: put in the glyphs of a font of another cell that fit

@@ -21,6 +21,7 @@
 #include "io/filesource.h"
 #include "finder/fontblock.h"
 #include "font/kindname.h"
+#include "font/ninedotcell.h"
 #include "finder/signaturescan.h"
 #include "render/fontsheet.h"
 
@@ -104,6 +105,7 @@ int extractOf(const Arguments& arguments, const ByteSource& source, Input input,
     if (!font) return kExitFailed;
     const Layout& layout = *arguments.kind;
     BitmapFont bitmapFont = bitmapFontOf(layout, decodeGlyphs(layout, font->bytes));
+    if (arguments.vga9) bitmapFont = inNineDotCells(bitmapFont);
     nameFontFromFile(bitmapFont, arguments.file, font->offset, arguments.name);
     const FontFormat& format = *arguments.format;
     const std::optional<std::string> path = writeResult(arguments, fontFileName(layout, font->offset, format), input,

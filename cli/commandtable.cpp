@@ -62,7 +62,7 @@ constexpr CommandInfo kCommands[] = {
      "           the four TOS ones).\n"
      "           Prints \"Saved as: NAME\".\n",
      false, runSheet},
-    {Command::Extract, "extract", "extract FILE --kind KIND [--offset HEX] [--format FORMAT] [--name NAME] [--output PATH|-]",
+    {Command::Extract, "extract", "extract FILE --kind KIND [--offset HEX] [--format FORMAT] [--name NAME] [--vga9] [--output PATH|-]",
      "  extract  Write the glyphs of one font as a font file for other systems, by\n"
      "           default as font_<height>_<offset> with the format's extension in\n"
      "           the current directory. Prints \"Saved as: NAME\".\n",
@@ -153,6 +153,11 @@ constexpr OptionInfo kOptions[] = {
      "  --name NAME      the font's family name, 1 to 31 characters, in the\n"
      "                   formats that carry one (all but psf); without it, the\n"
      "                   kind and FILE's name: \"8x16 tos206.img\"\n"},
+    {"--vga9", commandBit(Command::Extract),
+     "  --vga9           a font 8 wide in code page 437 in the 9-dot cell of VGA\n"
+     "                   text mode: the ninth column repeats the eighth for the\n"
+     "                   line-drawing characters C0-DF and is blank for the rest\n",
+     nullptr, true},
     {"--output", commandBit(Command::Extract),
      "  --output PATH    write the font file to PATH; - writes it to standard\n"
      "                   output\n"},

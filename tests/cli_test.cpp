@@ -350,6 +350,62 @@ TEST_F(CliTest, AnOtbThatFontconfigRefusesComesWithTheFixThatMakesPangoUseIt) {
     EXPECT_TRUE(isTheText(drawn()));
 }
 
+// --vga9: an 8-wide font in code page 437 in the 9-dot cell of VGA text
+// mode, in every format that writes cells, read back by the readers here
+// and by FreeType: the ninth column repeats the eighth for the line-drawing
+// characters C0-DF and is blank for the others. A kind that is not 8 wide
+// glyph after glyph is refused.
+TEST_F(CliTest, Vga9DrawsTheNinthColumnAsVgaTextModeDoes) {
+    const Bytes vga16 = testsupport::readFile(std::string(GLYPHOSCOPE_SOURCE_DIR) + "/tests/data/vga16.cp437");
+    ASSERT_EQ(vga16.size(), 4096u);
+    Bytes rom(0x1001);
+    rom.insert(rom.end(), vga16.begin(), vga16.end());
+    const std::string romPath = dir.write("vga.rom", rom);
+    auto expected = [&](int g, int r, int x) {
+        const int column = x < 8 ? x : g >= 0xC0 && g <= 0xDF ? 7 : -1;
+        return column >= 0 && (vga16[size_t(g * 16 + r)] >> (7 - column) & 1);
+    };
+    // Every pixel of the 256 glyphs, 9 wide, as `pixel` reads them.
+    auto expectNineDots = [&](const std::string& format, const std::function<int(int, int, int)>& pixel) {
+        int wrong = 0;
+        for (int g = 0; g < 256; ++g)
+            for (int r = 0; r < 16; ++r)
+                for (int x = 0; x < 9; ++x) wrong += bool(pixel(g, r, x)) != expected(g, r, x);
+        EXPECT_EQ(wrong, 0) << format;
+    };
+    for (const std::string format : {"psf", "gem", "ttf", "woff2", "otb"}) {
+        SCOPED_TRACE(format);
+        const std::string out = (work / ("vga9." + format)).string();
+        const testsupport::ProcessResult run =
+            runCli(work.path(), {"extract", romPath, "--kind", "8x16-glyphs", "--offset", "1001", "--vga9", "--format", format, "--output", out});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const Bytes file = testsupport::readFile(out);
+        if (format == "psf") {
+            const testsupport::PsfFont psf = testsupport::readPsf(file);
+            EXPECT_EQ(psf.width, 9u);
+            expectNineDots(format, [&](int g, int r, int x) { return psf.pixel(g, r, x); });
+        } else if (format == "gem") {
+            const testsupport::GemFont gem = testsupport::readGem(file);
+            EXPECT_EQ(gem.maxCellWidth, 9);
+            expectNineDots(format, [&](int g, int r, int x) { return gem.pixel(g, r, x); });
+        } else {
+            const testsupport::FreeTypeFont drawn = testsupport::drawWithFreeType(file, testsupport::FreeTypeMode::Monochrome, 16);
+            EXPECT_EQ(drawn.width, 9);
+            EXPECT_EQ(drawn.greyPixels, 0);
+            // Glyph id g + 1 is the font's glyph g, after .notdef.
+            expectNineDots(format, [&](int g, int r, int x) { return drawn.glyphs[size_t(g + 1)][size_t(r)][size_t(x)]; });
+        }
+    }
+    for (const char* kind : {"8x16", "16x32-glyphs", "8x16-lines"}) {
+        const testsupport::ProcessResult refused =
+            runCli(work.path(), {"extract", romPath, "--kind", kind, "--offset", "1001", "--vga9", "--format", "psf"});
+        EXPECT_EQ(refused.status, 2) << kind;
+        EXPECT_NE(refused.err.find("--vga9 is for fonts 8 wide stored glyph after glyph in code page 437"), std::string::npos)
+            << refused.err;
+    }
+    EXPECT_EQ(filesIn(work.path()).size(), 5u);
+}
+
 // --name names the family in every format that has one, in each format's
 // own way; without it the family is the kind and the input's file name.
 // The sfnt fonts are read by FreeType, which gives names in ASCII (sfnt_test

@@ -127,7 +127,7 @@ TEST(Packaging, ManualPageHasEveryCommandAndOption) {
     ASSERT_FALSE(page.empty());
     std::set<std::string> words;
     const std::string help = cli::helpText();
-    const std::regex option("--[a-z]+"), command("glyphoscope-cli ([a-z]+) FILE");
+    const std::regex option("--[a-z][a-z0-9]*"), command("glyphoscope-cli ([a-z]+) FILE");
     // Each has a paragraph of its own: ".TP", then the name in bold, with
     // its value (".BI --kind KIND"), alone, a switch (".B --json"), or after
     // its short form (".BR -h , --help").
