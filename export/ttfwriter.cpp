@@ -8,6 +8,7 @@
 #include "export/pixelcontours.h"
 #include "export/sfntassembly.h"
 #include "export/sfntfont.h"
+#include "export/sfntstrikes.h"
 
 namespace glyph {
 
@@ -131,6 +132,10 @@ std::vector<uint8_t> trueTypeFont(const BitmapFont& font, const UnicodeMap& unic
     tables.emplace_back("maxp", maxpTable(glyphs.count(), outlines, kControlProgramStack));
     tables.emplace_back("prep", std::vector<uint8_t>(std::begin(kControlProgram), std::end(kControlProgram)));
     tables.emplace_back("gasp", gaspTable());
+    // The exact pixels beside the outlines, for the programs that take a
+    // strike at its size.
+    constexpr int kCellSize[] = {1};
+    for (SfntTable& table : bitmapStrikeTables(glyphs, kCellSize)) tables.push_back(std::move(table));
     return assembleSfnt(tables);
 }
 

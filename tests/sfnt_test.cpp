@@ -247,11 +247,12 @@ INSTANTIATE_TEST_SUITE_P(Kinds, EachKind, ::testing::ValuesIn(kKinds), [](const 
 
 // Every glyph drawn by FreeType at `size` pixels a font pixel, as the
 // glyph's bits blown up, placed in the cell and without a grey pixel.
-void expectDrawnExactly(KindFonts& fonts, const std::string& format, FreeTypeMode mode, int factor) {
+void expectDrawnExactly(KindFonts& fonts, const std::string& format, FreeTypeMode mode, int factor, bool outlinesOnly = false) {
     const BitmapFont& font = fonts.font();
     const Layout& layout = font.layout;
     const testsupport::FreeTypeFont drawn =
-        testsupport::drawWithFreeType(testsupport::readFile(fonts.path(format)), mode, layout.height * factor);
+        testsupport::drawWithFreeType(testsupport::readFile(fonts.path(format)), mode, layout.height * factor, outlinesOnly);
+    if (outlinesOnly) EXPECT_EQ(drawn.glyphsFromStrike, 0);
     ASSERT_EQ(drawn.numGlyphs, layout.glyphCount + 1);
     EXPECT_EQ(drawn.width, layout.width * factor);
     ASSERT_EQ(drawn.height, layout.height * factor);
@@ -279,16 +280,26 @@ TEST_P(EachKind, FreeTypeDrawsTheOutlinesAsTheGlyphBitsInEveryMode) {
         for (const auto& [mode, modeName] : modes)
             for (const int factor : {1, 2}) {
                 SCOPED_TRACE(std::string(format) + ", " + modeName + ", " + std::to_string(factor) + " pixels a font pixel");
-                expectDrawnExactly(fonts, format, mode, factor);
+                expectDrawnExactly(fonts, format, mode, factor, true);
             }
 }
 
+// The bitmap-only font is one strike at the cell's pixel size; the TrueType
+// and WOFF2 fonts carry the same strike beside their outlines, which
+// FreeType takes at that size.
 TEST_P(EachKind, FreeTypeDrawsTheBitmapStrikeExactly) {
+    for (const char* format : {"otb", "ttf", "woff2"}) {
+        SCOPED_TRACE(format);
+        const testsupport::FreeTypeFont strike =
+            testsupport::drawWithFreeType(testsupport::readFile(fonts.path(format)), FreeTypeMode::Hinted, layout.height);
+        EXPECT_EQ(strike.scalable, std::string(format) != "otb");
+        EXPECT_EQ(strike.strikes, std::vector<int>{layout.height});
+        EXPECT_EQ(strike.glyphsFromStrike, layout.glyphCount + 1);
+        expectDrawnExactly(fonts, format, FreeTypeMode::Hinted, 1);
+    }
     const testsupport::FreeTypeFont drawn = testsupport::drawWithFreeType(testsupport::readFile(fonts.path("otb")), FreeTypeMode::Hinted);
-    EXPECT_FALSE(drawn.scalable);
-    EXPECT_EQ(drawn.strikes, std::vector<int>{layout.height});
-    expectDrawnExactly(fonts, "otb", FreeTypeMode::Hinted, 1);
-    const testsupport::FreeTypeFont outlines = testsupport::drawWithFreeType(testsupport::readFile(fonts.path("ttf")), FreeTypeMode::Hinted);
+    const testsupport::FreeTypeFont outlines =
+        testsupport::drawWithFreeType(testsupport::readFile(fonts.path("ttf")), FreeTypeMode::Hinted, 0, true);
     EXPECT_EQ(drawn.glyphs[0], outlines.glyphs[0]) << "the bitmap and the outline fonts' .notdef differ";
 }
 

@@ -36,7 +36,7 @@ int coverageAt(const FT_Bitmap& bitmap, unsigned row, unsigned x) {
 
 }  // namespace
 
-FreeTypeFont drawWithFreeType(const std::vector<uint8_t>& bytes, FreeTypeMode mode, int pixelSize) {
+FreeTypeFont drawWithFreeType(const std::vector<uint8_t>& bytes, FreeTypeMode mode, int pixelSize, bool outlinesOnly) {
     FT_Library library = nullptr;
     check(FT_Init_FreeType(&library), "FT_Init_FreeType");
     const std::unique_ptr<FT_LibraryRec_, decltype(&FT_Done_FreeType)> libraryOwner(library, FT_Done_FreeType);
@@ -67,7 +67,9 @@ FreeTypeFont drawWithFreeType(const std::vector<uint8_t>& bytes, FreeTypeMode mo
 
     const FT_Render_Mode renderMode = mode == FreeTypeMode::Monochrome ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL;
     for (int glyph = 0; glyph < font.numGlyphs; ++glyph) {
-        check(FT_Load_Glyph(face, FT_UInt(glyph), loadFlagsOf(mode)), "FT_Load_Glyph " + std::to_string(glyph));
+        const FT_Int32 flags = loadFlagsOf(mode) | (outlinesOnly ? FT_LOAD_NO_BITMAP : 0);
+        check(FT_Load_Glyph(face, FT_UInt(glyph), flags), "FT_Load_Glyph " + std::to_string(glyph));
+        font.glyphsFromStrike += face->glyph->format == FT_GLYPH_FORMAT_BITMAP;
         check(FT_Render_Glyph(face->glyph, renderMode), "FT_Render_Glyph " + std::to_string(glyph));
         const FT_GlyphSlot slot = face->glyph;
         font.advances.push_back(int(slot->advance.x >> 6));

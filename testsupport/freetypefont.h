@@ -35,6 +35,7 @@ struct FreeTypeFont {
     // Per glyph id, the drawing placed in the cell by its origin and the
     // size's ascender: 1 where the coverage is half or more.
     std::vector<TCharMatrix> glyphs;
+    int glyphsFromStrike = 0;  // glyphs FreeType took from a bitmap strike rather than drew from outlines
     long greyPixels = 0;      // drawn pixels neither empty nor full
     long inkOutsideCell = 0;  // covered pixels that fall outside the cell
 };
@@ -42,6 +43,9 @@ struct FreeTypeFont {
 // Draws every glyph of the font file `bytes` at `pixelSize` pixels per em
 // (0: the smallest size the head table recommends, or the first strike).
 // Throws std::runtime_error when FreeType refuses the file, the size or a glyph.
-FreeTypeFont drawWithFreeType(const std::vector<uint8_t>& bytes, FreeTypeMode mode, int pixelSize = 0);
+// With `outlinesOnly`, the outlines even where a strike of that size is
+// there (as programs that ask for no embedded bitmaps draw them).
+FreeTypeFont drawWithFreeType(const std::vector<uint8_t>& bytes, FreeTypeMode mode, int pixelSize = 0,
+                              bool outlinesOnly = false);
 
 }  // namespace glyph::testsupport

@@ -1,0 +1,22 @@
+#pragma once
+// The glyphs as bitmap strikes in an sfnt font (the EBDT and EBLC tables):
+// the whole of a bitmap-only OpenType font, and beside a TrueType font's
+// outlines the exact pixels for the programs that take a strike where one
+// is there (Windows GDI, FreeType with embedded bitmaps, terminals).
+//
+// Each strike has every glyph, .notdef first, in one range of one size:
+// the index (format 2) gives all of them the cell's metrics once, and each
+// glyph's image (format 5) is its rows one after another, bit-aligned.
+
+#include <span>
+#include <vector>
+
+#include "export/sfntfont.h"
+
+namespace glyph {
+
+// The EBDT and EBLC tables of one strike for each of `scales`, at the
+// cell's pixel size times the scale (1: the cell's own), in that order.
+std::vector<SfntTable> bitmapStrikeTables(const SfntGlyphs& glyphs, std::span<const int> scales);
+
+}  // namespace glyph
