@@ -7,6 +7,7 @@
 #include "cli/charrange.h"
 #include "cli/commandtable.h"
 #include "export/fontnames.h"
+#include "export/sfntfont.h"
 #include "export/utf8.h"
 #include "font/kindname.h"
 #include "font/ninedotcell.h"
@@ -48,9 +49,12 @@ std::optional<int32_t> parseScale(const std::string& text) {
 
 ParsedArguments refuse(std::string problem) { return {std::nullopt, std::move(problem)}; }
 
-// "psf, bdf, gem", or the extensions ".psf, .bdf or .fnt"
-std::string formatList(std::string_view FontFormat::*field, std::string_view lastSeparator) {
-    const auto formats = fontFormats();
+// "psf, bdf, gem", or the extensions ".psf, .bdf or .fnt"; with `only`, the
+// formats that have it.
+std::string formatList(std::string_view FontFormat::*field, std::string_view lastSeparator, bool FontFormat::*only = nullptr) {
+    std::vector<const FontFormat*> formats;
+    for (const FontFormat* format : fontFormats())
+        if (!only || format->*only) formats.push_back(format);
     std::string list;
     for (size_t i = 0; i < formats.size(); ++i)
         list += std::string(i == 0 ? "" : i + 1 == formats.size() ? lastSeparator : ", ") + std::string(formats[i]->*field);
@@ -151,6 +155,12 @@ ParsedArguments parseArguments(const std::vector<std::string>& words) {
                     return refuse("--name needs a family name of 1 to " + std::to_string(kMaxFamilyLength) +
                                   " printable characters: " + value);
                 arguments.name = value;
+            } else if (option == "--aspect") {
+                const std::optional<PixelAspect> aspect = parsePixelAspect(value);
+                if (!aspect)
+                    return refuse("--aspect needs a pixel's width and height as W:H, each 1 to " + std::to_string(kMaxAspect) +
+                                  " in lowest terms, like 1:2: " + value);
+                arguments.aspect = *aspect;
             } else if (option == "--from") {
                 if (value.empty()) return refuse("--from needs a path");
                 arguments.from = value;
@@ -193,6 +203,18 @@ ParsedArguments parseArguments(const std::vector<std::string>& words) {
         if (arguments.vga9 && !drawnInNineDots(*arguments.kind))
             return refuse("--vga9 is for fonts 8 wide stored glyph after glyph in code page 437, as 8x16-glyphs: not " +
                           kindName(*arguments.kind));
+        if (!arguments.aspect.square()) {
+            if (!arguments.format->forSquarePixels)
+                return refuse("--aspect is for the fonts of today's square-pixel screens (" +
+                              formatList(&FontFormat::name, ", ", &FontFormat::forSquarePixels) + "): " +
+                              std::string(arguments.format->name) + " keeps the machine's own pixels");
+            const int32_t width = (arguments.vga9 ? 9 : arguments.kind->width) * arguments.aspect.across;
+            const int32_t height = arguments.kind->height * arguments.aspect.down;
+            if (width > kMaxSfntCellPixels || height > kMaxSfntCellPixels)
+                return refuse("--aspect " + arguments.aspect.text() + " makes the cell " + std::to_string(width) + "x" +
+                              std::to_string(height) + " pixels; a font file holds " + std::to_string(kMaxSfntCellPixels) +
+                              " at most across and down");
+        }
     }
     if (arguments.command == Command::Find && arguments.extractTo.has_value() != (arguments.format != nullptr))
         return refuse(arguments.format ? "--format goes with --extract" : "--extract needs --format");

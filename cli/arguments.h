@@ -9,6 +9,7 @@
 
 #include "export/fontformat.h"
 #include "font/layout.h"
+#include "font/pixelaspect.h"
 
 namespace glyph::cli {
 
@@ -28,6 +29,7 @@ struct Arguments {
     const FontFormat* format = nullptr;  // extract's, settled by the parser
     std::optional<std::string> name;     // extract's family name for the font
     bool vga9 = false;                   // extract: the 9-dot cell VGA text mode draws
+    PixelAspect aspect;                  // extract: the shape the machine drew a pixel in
     std::vector<int> chars;  // the codes text draws, ascending; none: every code of the font
     std::optional<std::string> from;  // patch's font file
     bool fit = false;                 // patch: put in the glyphs of a font of another cell that fit

@@ -107,6 +107,10 @@ int extractOf(const Arguments& arguments, const ByteSource& source, Input input,
     BitmapFont bitmapFont = bitmapFontOf(layout, decodeGlyphs(layout, font->bytes));
     if (arguments.vga9) bitmapFont = inNineDotCells(bitmapFont);
     nameFontFromFile(bitmapFont, arguments.file, font->offset, arguments.name);
+    if (!arguments.aspect.square()) {
+        bitmapFont = withPixelAspect(bitmapFont, arguments.aspect);
+        nameFontPixelAspect(bitmapFont, arguments.aspect.text());
+    }
     const FontFormat& format = *arguments.format;
     const std::optional<std::string> path = writeResult(arguments, fontFileName(layout, font->offset, format), input,
                                                         [&](const ByteSink& sink) { format.write(bitmapFont, sink); }, out);

@@ -35,6 +35,9 @@ struct FontFormat {
     // Bitmaps and no outlines: the desktops' fontconfig may refuse such a
     // font (Debian's does unless told otherwise).
     bool bitmapsOnly = false;
+    // For today's screens, whose pixels are square: a machine's pixels of
+    // another shape are drawn in it as blocks (--aspect).
+    bool forSquarePixels = false;
 };
 
 // Every format, in the order the help lists them.

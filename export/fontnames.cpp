@@ -31,4 +31,12 @@ void nameFontFromFile(BitmapFont& font, std::string_view path, int64_t offset, c
     font.origin = font.description + " at " + longOffsetHex(offset) + " in " + utf8(fileName) + ", extracted by Glyphoscope";
 }
 
+void nameFontPixelAspect(BitmapFont& font, const std::string& aspect) {
+    const std::u32string suffix = U' ' + decodeUtf8(aspect);
+    std::u32string family = decodeUtf8(font.family);
+    if (family.size() + suffix.size() > kMaxFamilyLength) family.resize(kMaxFamilyLength - suffix.size());
+    while (!family.empty() && family.back() == U' ') family.pop_back();
+    font.family = utf8(family + suffix);
+}
+
 }  // namespace glyph

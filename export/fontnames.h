@@ -24,4 +24,8 @@ inline constexpr size_t kMaxFamilyLength = 31;
 // UTF-8, and control characters, become U+FFFD.
 void nameFontFromFile(BitmapFont& font, std::string_view path, int64_t offset, const std::optional<std::string>& family);
 
+// Says in the family of a font whose pixels are drawn as blocks of another
+// shape which shape ("8x8 tos206.img 1:2"), the rest cut to fit.
+void nameFontPixelAspect(BitmapFont& font, const std::string& aspect);
+
 }  // namespace glyph

@@ -36,6 +36,6 @@ void writeOtb(const BitmapFont& font, const ByteSink& sink) {
 extern const FontFormat kOtbFormat{"otb", ".otb",
                                    "bitmap-only OpenType, the glyphs as drawn at the cell's pixel size: for X11, GTK "
                                    "and Pango programs (terminals, editors)",
-                                   writeOtb, nullptr, nullptr, true};
+                                   writeOtb, nullptr, nullptr, true, true};
 
 }  // namespace glyph

@@ -24,6 +24,8 @@ namespace glyph {
 // up to 128 pixels high (the layouts stop at 64), and make the em of the
 // usual 8- and 16-pixel fonts 1024 and 2048 units.
 inline constexpr int32_t kUnitsPerPixel = 128;
+// The largest cell an sfnt font of such pixels holds, across and down.
+inline constexpr int32_t kMaxSfntCellPixels = 16384 / kUnitsPerPixel;
 
 struct SfntGrid {
     int32_t width, height;    // the cell, in pixels

@@ -146,6 +146,7 @@ extern const FontFormat kTtfFormat{
     [](const BitmapFont& font, const ByteSink& sink) {
         const std::vector<uint8_t> file = trueTypeFont(font, unicodeOfGlyphs(font.layout));
         sink(file.data(), file.size());
-    }};
+    },
+    nullptr, nullptr, false, true};
 
 }  // namespace glyph

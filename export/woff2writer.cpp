@@ -55,6 +55,7 @@ void writeWoff2(const BitmapFont& font, const ByteSink& sink) {
 }  // namespace
 
 extern const FontFormat kWoff2Format{"woff2", ".woff2",
-                                     "the TrueType font as WOFF2, compressed for the web (CSS @font-face)", writeWoff2};
+                                     "the TrueType font as WOFF2, compressed for the web (CSS @font-face)", writeWoff2,
+                                     nullptr, nullptr, false, true};
 
 }  // namespace glyph

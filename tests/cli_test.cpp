@@ -406,6 +406,63 @@ TEST_F(CliTest, Vga9DrawsTheNinthColumnAsVgaTextModeDoes) {
     EXPECT_EQ(filesIn(work.path()).size(), 5u);
 }
 
+// --aspect W:H: each font pixel a block W wide and H high in the fonts for
+// square-pixel screens, outlines and strike alike, so that FreeType at H
+// times the cell's pixel size draws every glyph's bits as such blocks; the
+// family says so. The formats of the machine's own pixels, a cell too
+// large for a font file and a malformed aspect are refused.
+TEST_F(CliTest, AspectDrawsEachPixelAsABlockOfThatShape) {
+    const size_t at = image.fontAt[1];  // the 8x8 font
+    const TFontSymbols glyphs =
+        testsupport::glyphsOf(kFontKinds[1], Bytes(image.bytes.begin() + long(at), image.bytes.begin() + long(at) + 2048));
+    struct Case {
+        std::string aspect;
+        int across, down;
+    };
+    for (const Case& c : {Case{"1:2", 1, 2}, Case{"10:12", 5, 6}, Case{"2:1", 2, 1}}) {
+        for (const std::string format : {"ttf", "woff2", "otb"}) {
+            SCOPED_TRACE(format + " at " + c.aspect);
+            const std::string out = (work / ("aspect." + format)).string();
+            const testsupport::ProcessResult run = runCli(
+                work.path(), {"extract", imagePath, "--kind", "8x8", "--offset", offsetHex(int32_t(at)), "--aspect", c.aspect, "--output", out});
+            ASSERT_EQ(run.status, 0) << run.err;
+            const Bytes file = testsupport::readFile(out);
+            for (const bool outlinesOnly : {false, true}) {
+                if (outlinesOnly && format == "otb") continue;
+                const testsupport::FreeTypeFont drawn =
+                    testsupport::drawWithFreeType(file, testsupport::FreeTypeMode::Hinted, 8 * c.down, outlinesOnly);
+                EXPECT_EQ(drawn.family, "8x8 tos.img " + std::to_string(c.across) + ":" + std::to_string(c.down));
+                EXPECT_EQ(drawn.strikes, std::vector<int>{8 * c.down});
+                EXPECT_EQ(drawn.glyphsFromStrike, outlinesOnly ? 0 : 257);
+                ASSERT_EQ(drawn.width, 8 * c.across);
+                ASSERT_EQ(drawn.height, 8 * c.down);
+                EXPECT_EQ(drawn.greyPixels, 0);
+                int wrong = 0;
+                for (size_t g = 0; g < 256; ++g)
+                    for (int y = 0; y < drawn.height; ++y)
+                        for (int x = 0; x < drawn.width; ++x)
+                            wrong += drawn.glyphs[g + 1][size_t(y)][size_t(x)] != glyphs[g][size_t(y / c.down)][size_t(x / c.across)];
+                EXPECT_EQ(wrong, 0) << (outlinesOnly ? "outlines" : "strike");
+            }
+        }
+    }
+    const std::pair<std::vector<std::string>, std::string> refused[] = {
+        {{"--aspect", "1:2", "--format", "psf"}, "--aspect is for the fonts of today's square-pixel screens (ttf, otb, woff2): psf"},
+        {{"--aspect", "1:8", "--format", "ttf", "--kind", "16x32"}, "--aspect 1:8 makes the cell 16x256 pixels"},
+        {{"--aspect", "1:9", "--format", "ttf"}, "--aspect needs a pixel's width and height as W:H, each 1 to 8"},
+        {{"--aspect", "1:0", "--format", "ttf"}, "--aspect needs"},
+        {{"--aspect", "12", "--format", "ttf"}, "--aspect needs"},
+    };
+    for (const auto& [options, message] : refused) {
+        std::vector<std::string> args = {"extract", imagePath, "--output", "x"};
+        args.insert(args.end(), options.begin(), options.end());
+        if (std::find(options.begin(), options.end(), "--kind") == options.end()) args.insert(args.end(), {"--kind", "8x8"});
+        const testsupport::ProcessResult run = runCli(work.path(), args);
+        EXPECT_EQ(run.status, 2) << message;
+        EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+    }
+}
+
 // --name names the family in every format that has one, in each format's
 // own way; without it the family is the kind and the input's file name.
 // The sfnt fonts are read by FreeType, which gives names in ASCII (sfnt_test
