@@ -8,6 +8,7 @@
 #include "cli/commandtable.h"
 #include "export/fontnames.h"
 #include "export/sfntfont.h"
+#include "export/sfntstrikes.h"
 #include "export/utf8.h"
 #include "font/kindname.h"
 #include "font/ninedotcell.h"
@@ -46,6 +47,9 @@ std::optional<int32_t> parseScale(const std::string& text) {
     const std::optional<int64_t> scale = parseCount(text, 1, INT32_MAX);
     return scale ? std::optional<int32_t>(int32_t(*scale)) : std::nullopt;
 }
+
+// The most bitmap strikes extract writes: up to four times the cell's size.
+constexpr int64_t kMostStrikes = 4;
 
 ParsedArguments refuse(std::string problem) { return {std::nullopt, std::move(problem)}; }
 
@@ -161,6 +165,10 @@ ParsedArguments parseArguments(const std::vector<std::string>& words) {
                     return refuse("--aspect needs a pixel's width and height as W:H, each 1 to " + std::to_string(kMaxAspect) +
                                   " in lowest terms, like 1:2: " + value);
                 arguments.aspect = *aspect;
+            } else if (option == "--strikes") {
+                const std::optional<int64_t> strikes = parseCount(value, 1, kMostStrikes);
+                if (!strikes) return refuse("--strikes needs a whole number from 1 to " + std::to_string(kMostStrikes) + ": " + value);
+                arguments.strikes = int32_t(*strikes);
             } else if (option == "--from") {
                 if (value.empty()) return refuse("--from needs a path");
                 arguments.from = value;
@@ -203,6 +211,18 @@ ParsedArguments parseArguments(const std::vector<std::string>& words) {
         if (arguments.vga9 && !drawnInNineDots(*arguments.kind))
             return refuse("--vga9 is for fonts 8 wide stored glyph after glyph in code page 437, as 8x16-glyphs: not " +
                           kindName(*arguments.kind));
+        if (arguments.strikes > 1) {
+            if (!arguments.format->carriesStrikes)
+                return refuse("--strikes is for the formats that carry bitmap strikes (" +
+                              formatList(&FontFormat::name, ", ", &FontFormat::carriesStrikes) +
+                              "), not " + std::string(arguments.format->name));
+            const int32_t width = (arguments.vga9 ? 9 : arguments.kind->width) * arguments.aspect.across * arguments.strikes;
+            const int32_t height = arguments.kind->height * arguments.aspect.down * arguments.strikes;
+            if (width > kMaxStrikePixels || height > kMaxStrikePixels)
+                return refuse("--strikes " + std::to_string(arguments.strikes) + " makes the largest strike " +
+                              std::to_string(width) + "x" + std::to_string(height) + " pixels; a strike holds " +
+                              std::to_string(kMaxStrikePixels) + " at most across and down");
+        }
         if (!arguments.aspect.square()) {
             if (!arguments.format->forSquarePixels)
                 return refuse("--aspect is for the fonts of today's square-pixel screens (" +

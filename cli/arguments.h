@@ -30,6 +30,7 @@ struct Arguments {
     std::optional<std::string> name;     // extract's family name for the font
     bool vga9 = false;                   // extract: the 9-dot cell VGA text mode draws
     PixelAspect aspect;                  // extract: the shape the machine drew a pixel in
+    int32_t strikes = 1;                 // extract: bitmap strikes, at 1 to strikes times the cell's pixel size
     std::vector<int> chars;  // the codes text draws, ascending; none: every code of the font
     std::optional<std::string> from;  // patch's font file
     bool fit = false;                 // patch: put in the glyphs of a font of another cell that fit

@@ -106,6 +106,7 @@ int extractOf(const Arguments& arguments, const ByteSource& source, Input input,
     const Layout& layout = *arguments.kind;
     BitmapFont bitmapFont = bitmapFontOf(layout, decodeGlyphs(layout, font->bytes));
     if (arguments.vga9) bitmapFont = inNineDotCells(bitmapFont);
+    bitmapFont.strikes = arguments.strikes;
     nameFontFromFile(bitmapFont, arguments.file, font->offset, arguments.name);
     if (!arguments.aspect.square()) {
         bitmapFont = withPixelAspect(bitmapFont, arguments.aspect);

@@ -62,7 +62,7 @@ constexpr CommandInfo kCommands[] = {
      "           the four TOS ones).\n"
      "           Prints \"Saved as: NAME\".\n",
      false, runSheet},
-    {Command::Extract, "extract", "extract FILE --kind KIND [--offset HEX] [--format FORMAT] [--name NAME] [--vga9] [--aspect W:H] [--output PATH|-]",
+    {Command::Extract, "extract", "extract FILE --kind KIND [--offset HEX] [--format FORMAT] [--name NAME] [--vga9] [--aspect W:H] [--strikes N] [--output PATH|-]",
      "  extract  Write the glyphs of one font as a font file for other systems, by\n"
      "           default as font_<height>_<offset> with the format's extension in\n"
      "           the current directory. Prints \"Saved as: NAME\".\n",
@@ -164,6 +164,10 @@ constexpr OptionInfo kOptions[] = {
      "                   on a 4:3 screen 5:6 for 320x200, 5:12 for 640x200), in\n"
      "                   ttf, woff2 and otb: exact at H times the cell's pixel\n"
      "                   size; the family says so (\"8x8 tos206.img 1:2\")\n"},
+    {"--strikes", commandBit(Command::Extract),
+     "  --strikes N      bitmap strikes at 1 to N (up to 4) times the cell's pixel\n"
+     "                   size in ttf, woff2 and otb, drawn exactly by the programs\n"
+     "                   that take embedded bitmaps at those sizes (default 1)\n"},
     {"--output", commandBit(Command::Extract),
      "  --output PATH    write the font file to PATH; - writes it to standard\n"
      "                   output\n"},

@@ -38,6 +38,8 @@ struct FontFormat {
     // For today's screens, whose pixels are square: a machine's pixels of
     // another shape are drawn in it as blocks (--aspect).
     bool forSquarePixels = false;
+    // Carries the glyphs as bitmap strikes (BitmapFont::strikes of them).
+    bool carriesStrikes = false;
 };
 
 // Every format, in the order the help lists them.

@@ -24,8 +24,7 @@ std::vector<uint8_t> maxpTable(size_t glyphCount) {
 void writeOtb(const BitmapFont& font, const ByteSink& sink) {
     const SfntGlyphs glyphs = sfntGlyphsOf(font, unicodeOfGlyphs(font.layout));
     std::vector<SfntTable> tables = sharedSfntTables(font, glyphs, 0);
-    constexpr int kCellSize[] = {1};
-    for (SfntTable& table : bitmapStrikeTables(glyphs, kCellSize)) tables.push_back(std::move(table));
+    for (SfntTable& table : bitmapStrikeTables(glyphs, font.strikes)) tables.push_back(std::move(table));
     tables.emplace_back("maxp", maxpTable(glyphs.count()));
     const std::vector<uint8_t> file = assembleSfnt(tables);
     sink(file.data(), file.size());
@@ -36,6 +35,6 @@ void writeOtb(const BitmapFont& font, const ByteSink& sink) {
 extern const FontFormat kOtbFormat{"otb", ".otb",
                                    "bitmap-only OpenType, the glyphs as drawn at the cell's pixel size: for X11, GTK "
                                    "and Pango programs (terminals, editors)",
-                                   writeOtb, nullptr, nullptr, true, true};
+                                   writeOtb, nullptr, nullptr, true, true, true};
 
 }  // namespace glyph

@@ -47,7 +47,9 @@ void lineMetrics(ByteWriter& table, const SfntGrid& cell) {
 
 }  // namespace
 
-std::vector<SfntTable> bitmapStrikeTables(const SfntGlyphs& glyphs, std::span<const int> scales) {
+std::vector<SfntTable> bitmapStrikeTables(const SfntGlyphs& glyphs, int32_t strikes) {
+    std::vector<int> scales;
+    for (int scale = 1; scale <= strikes; ++scale) scales.push_back(scale);
     const uint32_t lastGlyph = uint32_t(glyphs.count() - 1);
     ByteWriter ebdt, eblc;
     ebdt.u32be(kVersion2);

@@ -8,15 +8,17 @@
 // the index (format 2) gives all of them the cell's metrics once, and each
 // glyph's image (format 5) is its rows one after another, bit-aligned.
 
-#include <span>
 #include <vector>
 
 #include "export/sfntfont.h"
 
 namespace glyph {
 
-// The EBDT and EBLC tables of one strike for each of `scales`, at the
-// cell's pixel size times the scale (1: the cell's own), in that order.
-std::vector<SfntTable> bitmapStrikeTables(const SfntGlyphs& glyphs, std::span<const int> scales);
+// The largest strike, across and down: its sizes are bytes.
+inline constexpr int32_t kMaxStrikePixels = 255;
+
+// The EBDT and EBLC tables of `strikes` strikes, at 1, 2 ... strikes times
+// the cell's pixel size.
+std::vector<SfntTable> bitmapStrikeTables(const SfntGlyphs& glyphs, int32_t strikes);
 
 }  // namespace glyph

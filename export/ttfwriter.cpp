@@ -134,8 +134,7 @@ std::vector<uint8_t> trueTypeFont(const BitmapFont& font, const UnicodeMap& unic
     tables.emplace_back("gasp", gaspTable());
     // The exact pixels beside the outlines, for the programs that take a
     // strike at its size.
-    constexpr int kCellSize[] = {1};
-    for (SfntTable& table : bitmapStrikeTables(glyphs, kCellSize)) tables.push_back(std::move(table));
+    for (SfntTable& table : bitmapStrikeTables(glyphs, font.strikes)) tables.push_back(std::move(table));
     return assembleSfnt(tables);
 }
 
@@ -147,6 +146,6 @@ extern const FontFormat kTtfFormat{
         const std::vector<uint8_t> file = trueTypeFont(font, unicodeOfGlyphs(font.layout));
         sink(file.data(), file.size());
     },
-    nullptr, nullptr, false, true};
+    nullptr, nullptr, false, true, true};
 
 }  // namespace glyph

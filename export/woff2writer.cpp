@@ -56,6 +56,6 @@ void writeWoff2(const BitmapFont& font, const ByteSink& sink) {
 
 extern const FontFormat kWoff2Format{"woff2", ".woff2",
                                      "the TrueType font as WOFF2, compressed for the web (CSS @font-face)", writeWoff2,
-                                     nullptr, nullptr, false, true};
+                                     nullptr, nullptr, false, true, true};
 
 }  // namespace glyph

@@ -20,6 +20,9 @@ struct BitmapFont {
     // file, or is told), and one line on where the glyphs came from.
     std::string family;
     std::string origin;  // "Atari 8x16 system font, extracted by Glyphoscope"
+    // The bitmap strikes the sfnt fonts carry: at 1, 2 ... strikes times the
+    // cell's pixel size.
+    int32_t strikes = 1;
 };
 
 // The font of `layout` whose glyphs are `glyphs`, with a TOS kind's

@@ -303,6 +303,39 @@ TEST_P(EachKind, FreeTypeDrawsTheBitmapStrikeExactly) {
     EXPECT_EQ(drawn.glyphs[0], outlines.glyphs[0]) << "the bitmap and the outline fonts' .notdef differ";
 }
 
+// More strikes at multiples of the cell's pixel size, each drawn exactly
+// from its bitmaps by FreeType at its size; the sanitizer and fontTools
+// take the fonts that hold them.
+TEST(SfntFonts, StrikesAtMultiplesOfTheCellAreDrawnExactly) {
+    const Layout layout = *parseKindName("8x14-glyphs").layout;
+    BitmapFont font = bitmapFontOf(layout, trickyGlyphs(layout));
+    font.strikes = 3;
+    testsupport::TempDir dir;
+    for (const char* format : {"ttf", "woff2", "otb"}) {
+        SCOPED_TRACE(format);
+        const Bytes file = written(*fontFormatByName(format), font);
+        for (const int factor : {1, 2, 3}) {
+            const testsupport::FreeTypeFont drawn = testsupport::drawWithFreeType(file, FreeTypeMode::Hinted, 14 * factor);
+            EXPECT_EQ(drawn.strikes, (std::vector<int>{14, 28, 42}));
+            EXPECT_EQ(drawn.glyphsFromStrike, 257);
+            EXPECT_EQ(drawn.greyPixels, 0);
+            int differing = 0;
+            for (size_t g = 0; g < 256; ++g) differing += drawn.glyphs[g + 1] != scaledBy(font.glyphs[g], factor);
+            EXPECT_EQ(differing, 0) << factor << " times the cell";
+        }
+        if (std::string(format) == "otb") continue;
+        const std::string path = dir.write(std::string("strikes.") + format, file);
+        if (testsupport::findProgram("ots-sanitize")) {
+            const testsupport::ProcessResult run = testsupport::runProcess("ots-sanitize", {path});
+            EXPECT_EQ(run.status, 0) << run.out << run.err;
+        }
+        const testsupport::ProcessResult check = testsupport::runProcess(
+            "/usr/bin/python3", {std::string(GLYPHOSCOPE_SOURCE_DIR) + "/tests/sfntcheck.py", path + ":8:14"});
+        EXPECT_EQ(check.status, 0);
+        EXPECT_EQ(check.out, path + ": ok\n") << check.err;
+    }
+}
+
 TEST_P(EachKind, TheSanitizerBrowsersRunAcceptsTheTrueTypeAndWoff2Fonts) {
     if (!testsupport::findProgram("ots-sanitize")) GTEST_SKIP() << "ots-sanitize is not installed (package opentype-sanitizer)";
     for (const char* format : {"ttf", "woff2"}) {
