@@ -289,7 +289,8 @@ TEST_F(CliTest, ExtractWritesTheFontFileUnderTheSheetsName) {
 // with the lines of the file that accepts the family; those very lines,
 // saved where the note says, make fontconfig take the font and Pango draw
 // text with it, each glyph's bits exactly. Without them Pango draws
-// something else.
+// something else. The TrueType font needs no such file and is drawn as
+// exactly, at the cell's size and twice it, smoothed or not.
 TEST_F(CliTest, AnOtbThatFontconfigRefusesComesWithTheFixThatMakesPangoUseIt) {
     const std::filesystem::path rule = "/usr/share/fontconfig/conf.avail/70-no-bitmaps.conf";
     ASSERT_TRUE(std::filesystem::exists(rule)) << rule << ": run scripts/setup.sh (package fontconfig-config)";
@@ -312,25 +313,29 @@ TEST_F(CliTest, AnOtbThatFontconfigRefusesComesWithTheFixThatMakesPangoUseIt) {
                                               offsetHex(int32_t(image.fontAt[2])), "--format", "otb",
                                               "--name", "Glyphoscope Test", "--output", otb};
     const std::string text = "Hello, ST 0123";
-    auto drawn = [&] {
+    // The text as Pango draws it in `family` at `factor` times the cell's size.
+    auto drawn = [&](const std::string& family, int factor, bool smoothed) {
         const testsupport::ProcessResult pango = withConfig(
-            "pango-view", {"--no-display", "--font=Glyphoscope Test 16px", "--text=" + text, "--dpi=72", "--margin=0",
-                           "--antialias=none", "--hinting=none", "-o", (work / "text.png").string()});
+            "pango-view", {"--no-display", "--font=" + family + " " + std::to_string(16 * factor) + "px", "--text=" + text,
+                           "--dpi=72", "--margin=0", smoothed ? "--antialias=gray" : "--antialias=none", "-o",
+                           (work / "text.png").string()});
         EXPECT_EQ(pango.status, 0) << pango.err;
         return testsupport::decodePng(testsupport::readFile(work / "text.png"));
     };
-    // Whether the picture is the text in the font's glyphs, ink where a bit is set.
+    // Whether the picture is the text in the font's glyphs, each font pixel
+    // `factor` × `factor` screen pixels, pure black where a bit is set and
+    // pure white elsewhere.
     const TFontSymbols glyphs = testsupport::glyphsOf(
         kFontKinds[2], Bytes(image.bytes.begin() + long(image.fontAt[2]), image.bytes.begin() + long(image.fontAt[2]) + 4096));
-    auto isTheText = [&](const testsupport::DecodedPng& png) {
-        if (png.header.width != 8 * text.size() || png.header.height != 16) return false;
-        for (size_t i = 0; i < text.size(); ++i)
-            for (int y = 0; y < 16; ++y)
-                for (int x = 0; x < 8; ++x) {
-                    const size_t at = (size_t(y) * png.header.width + i * 8 + size_t(x)) * 3;
-                    const bool ink = png.pixels[at] < 128;
-                    if (ink != bool(glyphs[size_t(uint8_t(text[i]))][size_t(y)][size_t(x)])) return false;
-                }
+    auto isTheText = [&](const testsupport::DecodedPng& png, int factor = 1) {
+        if (png.header.width != size_t(8 * factor) * text.size() || png.header.height != uint32_t(16 * factor)) return false;
+        for (size_t y = 0; y < png.header.height; ++y)
+            for (size_t x = 0; x < png.header.width; ++x) {
+                const uint8_t* pixel = &png.pixels[(y * png.header.width + x) * 3];
+                const bool ink = glyphs[size_t(uint8_t(text[x / size_t(8 * factor)]))][y / size_t(factor)][x % size_t(8 * factor) / size_t(factor)];
+                for (int channel = 0; channel < 3; ++channel)
+                    if (pixel[channel] != (ink ? 0 : 255)) return false;
+            }
         return true;
     };
 
@@ -338,7 +343,7 @@ TEST_F(CliTest, AnOtbThatFontconfigRefusesComesWithTheFixThatMakesPangoUseIt) {
     ASSERT_EQ(refused.status, 0) << refused.err;
     EXPECT_NE(refused.err.find("Note: fontconfig here refuses bitmap-only fonts"), std::string::npos) << refused.err;
     EXPECT_NE(refused.err.find("\"Glyphoscope Test\" from " + otb), std::string::npos) << refused.err;
-    EXPECT_FALSE(isTheText(drawn()));
+    EXPECT_FALSE(isTheText(drawn("Glyphoscope Test", 1, false)));
 
     const size_t from = refused.err.find("<?xml"), to = refused.err.find("</fontconfig>");
     ASSERT_TRUE(from != std::string::npos && to != std::string::npos) << refused.err;
@@ -347,7 +352,18 @@ TEST_F(CliTest, AnOtbThatFontconfigRefusesComesWithTheFixThatMakesPangoUseIt) {
     const testsupport::ProcessResult accepted = withConfig(GLYPHOSCOPE_CLI, extract);
     EXPECT_EQ(accepted.status, 0);
     EXPECT_EQ(accepted.err, "");
-    EXPECT_TRUE(isTheText(drawn()));
+    EXPECT_TRUE(isTheText(drawn("Glyphoscope Test", 1, false)));
+
+    // The TrueType font, which no rule refuses: exact at the cell's size and
+    // twice it, smoothed or not, as GTK programs draw it.
+    std::vector<std::string> trueType = extract;
+    trueType[7] = "ttf", trueType[9] = "Glyphoscope Outlines", trueType[11] = (fc / "fonts" / "tos.ttf").string();
+    const testsupport::ProcessResult outlines = withConfig(GLYPHOSCOPE_CLI, trueType);
+    EXPECT_EQ(outlines.status, 0);
+    EXPECT_EQ(outlines.err, "");
+    for (const int factor : {1, 2})
+        for (const bool smoothed : {false, true})
+            EXPECT_TRUE(isTheText(drawn("Glyphoscope Outlines", factor, smoothed), factor)) << factor << (smoothed ? " smoothed" : "");
 }
 
 // --vga9: an 8-wide font in code page 437 in the 9-dot cell of VGA text
