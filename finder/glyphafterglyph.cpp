@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdlib>
 #include <string_view>
 #include <tuple>
@@ -93,7 +94,7 @@ bool drawnMirrored(const Layout& core, const uint8_t* font) {
         int ink = 0;  // left half's pixels less the right half's
         for (int32_t r = 0; r < core.height; ++r) {
             const uint32_t row = characterRow(core, font, c, r);
-            ink += __builtin_popcount(row >> 4) - __builtin_popcount(row & 0xF);
+            ink += std::popcount(row >> 4) - std::popcount(row & 0xFu);
         }
         left += ink > 0, right += ink < 0;
     }
@@ -179,7 +180,7 @@ bool controlCharactersDrawn(const Layout& layout, const uint8_t* font) {
 
 // Whether most glyphs before the space are bytes of something else (text,
 // code, tables): neither blank nor drawn as the font's control characters.
-bool controlsForeign(const Layout& layout, const uint8_t* font) {
+static bool controlsForeign(const Layout& layout, const uint8_t* font) {
     if (controlCharactersDrawn(layout, font)) return false;
     int foreign = 0;
     for (int32_t g = 1; g < kSpace; ++g) {
