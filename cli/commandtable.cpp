@@ -162,11 +162,11 @@ constexpr OptionInfo kOptions[] = {
      "  --aspect W:H     each pixel W wide and H high as the machine showed it\n"
      "                   (1:2 the Atari ST's medium resolution, line-doubled;\n"
      "                   on a 4:3 screen 5:6 for 320x200, 5:12 for 640x200), in\n"
-     "                   ttf, woff2 and otb: exact at H times the cell's pixel\n"
-     "                   size; the family says so (\"8x8 tos206.img 1:2\")\n"},
+     "                   ttf, woff2, otb and html: exact at H times the cell's\n"
+     "                   pixel size; the family says so (\"8x8 tos206.img 1:2\")\n"},
     {"--strikes", commandBit(Command::Extract),
      "  --strikes N      bitmap strikes at 1 to N (up to 4) times the cell's pixel\n"
-     "                   size in ttf, woff2 and otb, drawn exactly by the programs\n"
+     "                   size in ttf, woff2, otb and html, drawn exactly by those\n"
      "                   that take embedded bitmaps at those sizes (default 1)\n"},
     {"--output", commandBit(Command::Extract),
      "  --output PATH    write the font file to PATH; - writes it to standard\n"

@@ -1,8 +1,6 @@
 #include "cli/desktopfonts.h"
 
 #include <fontconfig/fontconfig.h>
-#include <stdlib.h>
-
 #include <filesystem>
 #include <system_error>
 
@@ -51,17 +49,19 @@ bool fontconfigTakes(const std::string& path) {
     if (!error) fs::create_symlink(fs::absolute(path, error), fonts / fs::path(path).filename(), error);
     if (error) return true;
 
-    const char* chosen = ::getenv("FONTCONFIG_FILE");
-    FcChar8* standard = chosen ? nullptr : FcConfigFilename(nullptr);
-    const std::string main = chosen ? chosen : standard ? reinterpret_cast<const char*>(standard) : "";
-    FcStrFree(standard);
-    if (main.empty()) return true;
-    const std::string configuration = "<fontconfig><cachedir>" + xmlText(scratch.path().string()) + "</cachedir><include>" +
-                                      xmlText(main) + "</include></fontconfig>";
     FcConfig* config = FcConfigCreate();
     if (!config) return true;
+    // The configuration file the user's programs read: FONTCONFIG_FILE, or
+    // the system's. Asked of our own configuration, so that fontconfig
+    // builds no configuration of the process with every font scanned.
+    FcChar8* chosen = FcConfigGetFilename(config, nullptr);
+    const std::string main = chosen ? reinterpret_cast<const char*>(chosen) : "";
+    FcStrFree(chosen);
+    const std::string configuration = "<fontconfig><cachedir>" + xmlText(scratch.path().string()) + "</cachedir><include>" +
+                                      xmlText(main) + "</include></fontconfig>";
     bool takes = true;
-    if (FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(configuration.c_str()), FcFalse) &&
+    if (!main.empty() &&
+        FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(configuration.c_str()), FcFalse) &&
         FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>(fonts.c_str()))) {
         const FcFontSet* taken = FcConfigGetFonts(config, FcSetApplication);
         takes = taken && taken->nfont > 0;

@@ -6,10 +6,11 @@
 
 namespace glyph {
 
-extern const FontFormat kPsfFormat, kBdfFormat, kGemFormat, kTtfFormat, kOtbFormat, kWoff2Format;
+extern const FontFormat kPsfFormat, kBdfFormat, kGemFormat, kTtfFormat, kOtbFormat, kWoff2Format, kHtmlFormat;
 
 namespace {
-constexpr const FontFormat* kFormats[] = {&kPsfFormat, &kBdfFormat, &kGemFormat, &kTtfFormat, &kOtbFormat, &kWoff2Format};
+constexpr const FontFormat* kFormats[] = {&kPsfFormat, &kBdfFormat, &kGemFormat, &kTtfFormat,
+                                          &kOtbFormat, &kWoff2Format, &kHtmlFormat};
 }  // namespace
 
 std::span<const FontFormat* const> fontFormats() { return kFormats; }

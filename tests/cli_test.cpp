@@ -463,12 +463,12 @@ TEST_F(CliTest, AspectDrawsEachPixelAsABlockOfThatShape) {
         }
     }
     const std::pair<std::vector<std::string>, std::string> refused[] = {
-        {{"--aspect", "1:2", "--format", "psf"}, "--aspect is for the fonts of today's square-pixel screens (ttf, otb, woff2): psf"},
+        {{"--aspect", "1:2", "--format", "psf"}, "--aspect is for the fonts of today's square-pixel screens (ttf, otb, woff2, html): psf"},
         {{"--aspect", "1:8", "--format", "ttf", "--kind", "16x32"}, "--aspect 1:8 makes the cell 16x256 pixels"},
         {{"--aspect", "1:9", "--format", "ttf"}, "--aspect needs a pixel's width and height as W:H, each 1 to 8"},
         {{"--aspect", "1:0", "--format", "ttf"}, "--aspect needs"},
         {{"--aspect", "12", "--format", "ttf"}, "--aspect needs"},
-        {{"--strikes", "2", "--format", "bdf"}, "--strikes is for the formats that carry bitmap strikes (ttf, otb, woff2), not bdf"},
+        {{"--strikes", "2", "--format", "bdf"}, "--strikes is for the formats that carry bitmap strikes (ttf, otb, woff2, html), not bdf"},
         {{"--strikes", "5", "--format", "ttf"}, "--strikes needs a whole number from 1 to 4"},
         {{"--strikes", "2", "--aspect", "1:4", "--format", "otb", "--kind", "16x32"}, "makes the largest strike 32x256 pixels"},
     };

@@ -195,6 +195,25 @@ ReadBack sfntBack(const Bytes& file) {
     return back;
 }
 
+// The specimen page's font: the WOFF2 file of its data URL, as a browser
+// decodes it, read as above.
+ReadBack htmlBack(const Bytes& file) {
+    const std::string page(file.begin(), file.end()), start = "data:font/woff2;base64,";
+    const size_t from = page.find(start), to = page.find('"', from);
+    if (from == std::string::npos || to == std::string::npos) throw std::runtime_error("no WOFF2 data URL");
+    const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    Bytes woff2;
+    uint32_t bits = 0;
+    int held = 0;
+    for (size_t i = from + start.size(); i < to && page[i] != '='; ++i) {
+        const size_t value = digits.find(page[i]);
+        if (value == std::string::npos) throw std::runtime_error("not base64");
+        bits = bits << 6 | uint32_t(value), held += 6;
+        if (held >= 8) woff2.push_back(uint8_t(bits >> (held -= 8)));
+    }
+    return sfntBack(woff2);
+}
+
 // The reader of each registered format, by the name --format takes.
 const std::map<std::string, std::function<ReadBack(const Bytes&)>, std::less<>> kReaders = {
     {"psf", psfBack},
@@ -203,6 +222,7 @@ const std::map<std::string, std::function<ReadBack(const Bytes&)>, std::less<>> 
     {"ttf", sfntBack},
     {"otb", sfntBack},
     {"woff2", sfntBack},
+    {"html", htmlBack},
 };
 
 TEST(FontFormats, EachHasAReader) {

@@ -1,0 +1,148 @@
+// The fonts as a browser draws them: Chromium, headless, on pages that load
+// the WOFF2 and TrueType fonts through @font-face, and on the specimen page
+// extract writes. Every font pixel must come out as a whole block of device
+// pixels, pure black ink on a pure white ground, also on displays scaled by
+// 1.25 and 1.5.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "base/base64.h"
+#include "testsupport/pngdecode.h"
+#include "testsupport/processrun.h"
+#include "testsupport/testfiles.h"
+
+namespace glyph {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using testsupport::TempDir;
+
+// vga16.cp437: 256 glyphs of 8 × 16 in code page 437, glyph after glyph.
+const std::string kFontFile = std::string(GLYPHOSCOPE_SOURCE_DIR) + "/tests/data/vga16.cp437";
+
+int pixelOf(const Bytes& font, unsigned char c, int row, int x) { return font[size_t(c) * 16 + size_t(row)] >> (7 - x) & 1; }
+
+class Browser : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!testsupport::findProgram("chromium")) GTEST_SKIP() << "chromium is not installed (package chromium)";
+        font = testsupport::readFile(kFontFile);
+        ASSERT_EQ(font.size(), 4096u);
+        fontPath = dir.write("vga.rom", font);
+    }
+
+    // The page at `page` as Chromium shows it at device scale `scale`, in a
+    // window large enough that a first run's fresh profile, which takes
+    // part of the window for itself, leaves the page's top left corner
+    // whole. Chromium keeps its profile in the test's folder.
+    testsupport::DecodedPng screenshot(const std::string& page, double scale) {
+        constexpr int width = 1000, height = 800;
+        const std::string shot = (dir / "shot.png").string();
+        std::filesystem::remove(shot);
+        std::ostringstream scaleText;
+        scaleText << scale;
+        const testsupport::ProcessResult run = testsupport::runProcess(
+            "chromium",
+            {"--headless=new", "--no-sandbox", "--disable-gpu", "--hide-scrollbars", "--run-all-compositor-stages-before-draw",
+             "--virtual-time-budget=3000", "--user-data-dir=" + (dir / "profile").string(),
+             "--force-device-scale-factor=" + scaleText.str(), "--window-size=" + std::to_string(width) + "," + std::to_string(height),
+             "--screenshot=" + shot, "file://" + page},
+            dir.path(), [this] {
+                ::setenv("HOME", dir.path().c_str(), 1);
+                ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+                ::setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
+            });
+        EXPECT_EQ(run.status, 0) << run.err;
+        return testsupport::decodePng(testsupport::readFile(shot));
+    }
+
+    // How many device pixels of the text `text` drawn from the top left
+    // corner of `png`, each font pixel `k` × `k` device pixels, are not the
+    // glyph's bit as pure black on pure white; the text's lines `lineWidth`
+    // characters long.
+    int wrongPixels(const testsupport::DecodedPng& png, const std::string& text, size_t lineWidth, int k) {
+        int wrong = 0;
+        for (size_t i = 0; i < text.size(); ++i) {
+            const size_t left = (i % lineWidth) * 8 * size_t(k), top = (i / lineWidth) * 16 * size_t(k);
+            for (int y = 0; y < 16 * k; ++y)
+                for (int x = 0; x < 8 * k; ++x) {
+                    const size_t px = left + size_t(x), py = top + size_t(y);
+                    if (px >= png.header.width || py >= png.header.height) {
+                        ++wrong;
+                        continue;
+                    }
+                    const uint8_t* rgb = &png.pixels[(py * png.header.width + px) * 3];
+                    const uint8_t want = pixelOf(font, uint8_t(text[i]), y / k, x / k) ? 0 : 255;
+                    wrong += rgb[0] != want || rgb[1] != want || rgb[2] != want;
+                }
+        }
+        return wrong;
+    }
+
+    TempDir dir;
+    Bytes font;
+    std::string fontPath;
+};
+
+// Printable ASCII, 16 characters a line.
+std::string printableAscii() {
+    std::string text;
+    for (char c = '!'; c <= '~'; ++c) text += c;
+    return text;
+}
+
+std::string htmlText(const std::string& text) {
+    std::string out;
+    for (const char c : text) out += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : std::string(1, c);
+    return out;
+}
+
+TEST_F(Browser, FontFaceFontsAreDrawnExactlyAtTheCellsSizeAndTwiceIt) {
+    const std::string text = printableAscii();
+    std::string lines;
+    for (size_t i = 0; i < text.size(); i += 16) lines += htmlText(text.substr(i, 16)) + "\n";
+    for (const char* format : {"woff2", "ttf"}) {
+        const std::string file = (dir / (std::string("vga.") + format)).string();
+        const testsupport::ProcessResult run = testsupport::runProcess(
+            GLYPHOSCOPE_CLI, {"extract", fontPath, "--kind", "8x16-glyphs", "--offset", "0", "--format", format, "--output", file});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string mime = std::string(format) == "ttf" ? "font/ttf" : "font/woff2";
+        const std::string page = dir.write(std::string("page-") + format + ".html", [&] {
+            const std::string html = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>@font-face { font-family: F; src: "
+                                     "url(\"data:" + mime + ";base64," + base64(testsupport::readFile(file)) +
+                                     "\"); } body { margin: 0; background: #fff; color: #000; } div { font: 16px F; "
+                                     "line-height: 16px; white-space: pre; }</style></head><body><div>" +
+                                     lines + "</div></body></html>";
+            return Bytes(html.begin(), html.end());
+        }());
+        for (const int scale : {1, 2}) {
+            SCOPED_TRACE(std::string(format) + " at device scale " + std::to_string(scale));
+            EXPECT_EQ(wrongPixels(screenshot(page, scale), text, 16, scale), 0);
+        }
+    }
+}
+
+// The specimen page's first line, the sample at 1×: a font pixel is the
+// nearest whole number of device pixels, at least one, at every scale.
+TEST_F(Browser, TheSpecimenPagesFirstLineIsExactOnScaledDisplays) {
+    const std::string page = (dir / "specimen.html").string();
+    const testsupport::ProcessResult run = testsupport::runProcess(
+        GLYPHOSCOPE_CLI, {"extract", fontPath, "--kind", "8x16-glyphs", "--offset", "0", "--format", "html", "--output", page});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Bytes written = testsupport::readFile(page);
+    const std::string html(written.begin(), written.end());
+    const std::string sample = "The quick brown fox jumps over the lazy dog. 0123456789";
+    EXPECT_NE(html.find("<div id=\"sample\" class=\"f x1\">" + sample + "</div>"), std::string::npos);
+    EXPECT_NE(html.find("U+2591 LIGHT SHADE"), std::string::npos) << "glyph B0 with its Unicode name";
+    for (const double scale : {1.0, 1.25, 1.5, 2.0}) {
+        SCOPED_TRACE("device scale " + std::to_string(scale));
+        const int k = std::max(1, int(std::lround(scale)));
+        EXPECT_EQ(wrongPixels(screenshot(page, scale), sample, sample.size(), k), 0);
+    }
+}
+
+}  // namespace
+}  // namespace glyph
