@@ -8,8 +8,12 @@
 
 #include <cmath>
 #include <fstream>
+#include <map>
 
 #include "base/base64.h"
+#include "base/printable.h"
+#include "export/utf8.h"
+#include "testsupport/freetypefont.h"
 #include "testsupport/pngdecode.h"
 #include "testsupport/processrun.h"
 #include "testsupport/testfiles.h"
@@ -59,13 +63,13 @@ protected:
         return testsupport::decodePng(testsupport::readFile(shot));
     }
 
-    // How many device pixels of the text `text` drawn from the top left
+    // How many device pixels of the glyphs `glyphs` drawn from the top left
     // corner of `png`, each font pixel `k` × `k` device pixels, are not the
-    // glyph's bit as pure black on pure white; the text's lines `lineWidth`
-    // characters long.
-    int wrongPixels(const testsupport::DecodedPng& png, const std::string& text, size_t lineWidth, int k) {
+    // glyph's bit as pure black on pure white; the lines `lineWidth` glyphs
+    // long.
+    int wrongPixels(const testsupport::DecodedPng& png, const std::vector<int>& glyphs, size_t lineWidth, int k) {
         int wrong = 0;
-        for (size_t i = 0; i < text.size(); ++i) {
+        for (size_t i = 0; i < glyphs.size(); ++i) {
             const size_t left = (i % lineWidth) * 8 * size_t(k), top = (i / lineWidth) * 16 * size_t(k);
             for (int y = 0; y < 16 * k; ++y)
                 for (int x = 0; x < 8 * k; ++x) {
@@ -75,7 +79,7 @@ protected:
                         continue;
                     }
                     const uint8_t* rgb = &png.pixels[(py * png.header.width + px) * 3];
-                    const uint8_t want = pixelOf(font, uint8_t(text[i]), y / k, x / k) ? 0 : 255;
+                    const uint8_t want = pixelOf(font, uint8_t(glyphs[i]), y / k, x / k) ? 0 : 255;
                     wrong += rgb[0] != want || rgb[1] != want || rgb[2] != want;
                 }
         }
@@ -87,32 +91,36 @@ protected:
     std::string fontPath;
 };
 
-// Printable ASCII, 16 characters a line.
-std::string printableAscii() {
-    std::string text;
-    for (char c = '!'; c <= '~'; ++c) text += c;
-    return text;
+// Every glyph of the sfnt font `file` that a page can ask for by its
+// character (not a control character, which HTML text does not show), by
+// the font's character map as FreeType reads it: glyph id g + 1 is glyph g.
+std::vector<std::pair<int, char32_t>> drawableGlyphs(const Bytes& file) {
+    std::map<int, char32_t> byGlyph;
+    for (const auto& [character, id] : testsupport::drawWithFreeType(file, testsupport::FreeTypeMode::Hinted).cmap)
+        if (character >= 0x20 && !(character >= 0x7F && character <= 0x9F)) byGlyph.emplace(int(id) - 1, character);
+    return {byGlyph.begin(), byGlyph.end()};
 }
 
-std::string htmlText(const std::string& text) {
-    std::string out;
-    for (const char c : text) out += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : std::string(1, c);
-    return out;
-}
-
+// Every glyph of a code page 437 font that has a character, 16 a line.
 TEST_F(Browser, FontFaceFontsAreDrawnExactlyAtTheCellsSizeAndTwiceIt) {
-    const std::string text = printableAscii();
-    std::string lines;
-    for (size_t i = 0; i < text.size(); i += 16) lines += htmlText(text.substr(i, 16)) + "\n";
     for (const char* format : {"woff2", "ttf"}) {
         const std::string file = (dir / (std::string("vga.") + format)).string();
         const testsupport::ProcessResult run = testsupport::runProcess(
             GLYPHOSCOPE_CLI, {"extract", fontPath, "--kind", "8x16-glyphs", "--offset", "0", "--format", format, "--output", file});
         ASSERT_EQ(run.status, 0) << run.err;
+        const Bytes bytes = testsupport::readFile(file);
+        const std::vector<std::pair<int, char32_t>> drawable = drawableGlyphs(bytes);
+        ASSERT_GE(drawable.size(), 250u);
+        std::vector<int> glyphs;
+        std::string lines;
+        for (size_t i = 0; i < drawable.size(); ++i) {
+            glyphs.push_back(drawable[i].first);
+            lines += xmlText(utf8(drawable[i].second)) + (i % 16 == 15 ? "\n" : "");
+        }
         const std::string mime = std::string(format) == "ttf" ? "font/ttf" : "font/woff2";
         const std::string page = dir.write(std::string("page-") + format + ".html", [&] {
             const std::string html = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>@font-face { font-family: F; src: "
-                                     "url(\"data:" + mime + ";base64," + base64(testsupport::readFile(file)) +
+                                     "url(\"data:" + mime + ";base64," + base64(bytes) +
                                      "\"); } body { margin: 0; background: #fff; color: #000; } div { font: 16px F; "
                                      "line-height: 16px; white-space: pre; }</style></head><body><div>" +
                                      lines + "</div></body></html>";
@@ -120,7 +128,7 @@ TEST_F(Browser, FontFaceFontsAreDrawnExactlyAtTheCellsSizeAndTwiceIt) {
         }());
         for (const int scale : {1, 2}) {
             SCOPED_TRACE(std::string(format) + " at device scale " + std::to_string(scale));
-            EXPECT_EQ(wrongPixels(screenshot(page, scale), text, 16, scale), 0);
+            EXPECT_EQ(wrongPixels(screenshot(page, scale), glyphs, 16, scale), 0);
         }
     }
 }
@@ -140,7 +148,7 @@ TEST_F(Browser, TheSpecimenPagesFirstLineIsExactOnScaledDisplays) {
     for (const double scale : {1.0, 1.25, 1.5, 2.0}) {
         SCOPED_TRACE("device scale " + std::to_string(scale));
         const int k = std::max(1, int(std::lround(scale)));
-        EXPECT_EQ(wrongPixels(screenshot(page, scale), sample, sample.size(), k), 0);
+        EXPECT_EQ(wrongPixels(screenshot(page, scale), std::vector<int>(sample.begin(), sample.end()), sample.size(), k), 0);
     }
 }
 
