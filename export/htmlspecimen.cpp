@@ -7,8 +7,10 @@
 // A font pixel must fall on whole device pixels, also on a display scaled
 // by 1.25 or 1.5, where a CSS pixel is not one. A script sets the page's
 // pixel unit so that a font pixel is the nearest whole number of device
-// pixels (at least one). The first line of the page, at its top left
-// corner, is the sample at 1×, so it starts on a device pixel too.
+// pixels (at least one), and once the font is there moves each run of the
+// font's text onto the nearest device pixel, which the page's layout of
+// other text seldom leaves it on. The first line of the page, at its top
+// left corner, is the sample at 1×.
 
 #include <string>
 #include <vector>
@@ -59,14 +61,14 @@ std::string styleOf(const BitmapFont& font) {
            "\") format(\"woff2\"); }\n"
            "html { --px: 1px; }\n"
            "body { margin: 0; background: #fff; color: #000; font: 14px/1.5 sans-serif; }\n"
-           ".f { font-family: \"Specimen\"; font-kerning: none; font-variant-ligatures: none; line-height: 1; "
-           "white-space: pre; -webkit-font-smoothing: none; }\n"
+           ".f { display: inline-block; font-family: \"Specimen\"; font-kerning: none; font-variant-ligatures: none; "
+           "line-height: 1; white-space: pre; -webkit-font-smoothing: none; }\n"
            ".x1 { font-size: calc(" + h + " * var(--px)); }\n"
            ".x2 { font-size: calc(" + h + " * 2 * var(--px)); }\n"
            ".x3 { font-size: calc(" + h + " * 3 * var(--px)); }\n"
-           "#sample { margin: 0; }\n"
+           "#sample { display: block; margin: 0; }\n"
            "main { padding: 16px; }\n"
-           "p.f { margin: 16px 0; white-space: pre-wrap; }\n"
+           "p.f { display: block; margin: 16px 0; white-space: pre-wrap; }\n"
            "table { border-collapse: collapse; }\n"
            "th, td { padding: 6px 10px; text-align: left; vertical-align: middle; border-top: 1px solid #ccc; }\n"
            "td.n { font-size: 12px; }\n";
@@ -84,6 +86,14 @@ void writeHtmlSpecimen(const BitmapFont& font, const ByteSink& sink) {
         "</style>\n<script>\n"
         "// A font pixel is a whole number of device pixels, at least one.\n"
         "document.documentElement.style.setProperty(\"--px\", Math.max(1, Math.round(devicePixelRatio)) / devicePixelRatio + \"px\");\n"
+        "// Each run of the font's text starts on a device pixel.\n"
+        "document.fonts.ready.then(() => {\n"
+        "  const snap = (v) => Math.round(v * devicePixelRatio) / devicePixelRatio - v;\n"
+        "  for (const run of document.querySelectorAll(\".f\")) {\n"
+        "    const box = run.getBoundingClientRect();\n"
+        "    run.style.transform = \"translate(\" + snap(box.left) + \"px, \" + snap(box.top) + \"px)\";\n"
+        "  }\n"
+        "});\n"
         "</script>\n</head>\n<body>\n"
         "<div id=\"sample\" class=\"f x1\">" + sample + "</div>\n<main>\n<h1>" + family + "</h1>\n<p>" +
         xmlText(font.kindName) + ": " + std::to_string(layout.glyphCount) + " glyphs in a cell of " +
@@ -99,7 +109,8 @@ void writeHtmlSpecimen(const BitmapFont& font, const ByteSink& sink) {
         }
         page += "U+" + hexText(int64_t(character), 4) + " " + xmlText(unicodeName(character)) + "</td>";
         const std::string drawn = drawable(character) ? xmlText(utf8(character)) : "";
-        for (const char* size : {"x1", "x2", "x3"}) page += std::string("<td class=\"f ") + size + "\">" + drawn + "</td>";
+        for (const char* size : {"x1", "x2", "x3"})
+            page += std::string("<td><span class=\"f ") + size + "\">" + drawn + "</span></td>";
         page += "</tr>\n";
     }
     page += "</table>\n</main>\n</body>\n</html>\n";

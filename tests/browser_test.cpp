@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <sstream>
 #include <map>
 
 #include "base/base64.h"
@@ -42,25 +43,29 @@ protected:
     // window large enough that a first run's fresh profile, which takes
     // part of the window for itself, leaves the page's top left corner
     // whole. Chromium keeps its profile in the test's folder.
-    testsupport::DecodedPng screenshot(const std::string& page, double scale) {
-        constexpr int width = 1000, height = 800;
+    testsupport::DecodedPng screenshot(const std::string& page, double scale, int height = 800) {
         const std::string shot = (dir / "shot.png").string();
         std::filesystem::remove(shot);
+        const testsupport::ProcessResult run = chromium(page, scale, height, "--screenshot=" + shot);
+        EXPECT_EQ(run.status, 0) << run.err;
+        return testsupport::decodePng(testsupport::readFile(shot));
+    }
+
+    // Chromium's run on the page, with `what` to do (--screenshot=PATH,
+    // --dump-dom), in a window 1000 CSS pixels wide and `height` high.
+    testsupport::ProcessResult chromium(const std::string& page, double scale, int height, const std::string& what) {
         std::ostringstream scaleText;
         scaleText << scale;
-        const testsupport::ProcessResult run = testsupport::runProcess(
+        return testsupport::runProcess(
             "chromium",
             {"--headless=new", "--no-sandbox", "--disable-gpu", "--hide-scrollbars", "--run-all-compositor-stages-before-draw",
              "--virtual-time-budget=3000", "--user-data-dir=" + (dir / "profile").string(),
-             "--force-device-scale-factor=" + scaleText.str(), "--window-size=" + std::to_string(width) + "," + std::to_string(height),
-             "--screenshot=" + shot, "file://" + page},
+             "--force-device-scale-factor=" + scaleText.str(), "--window-size=1000," + std::to_string(height), what, "file://" + page},
             dir.path(), [this] {
                 ::setenv("HOME", dir.path().c_str(), 1);
                 ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
                 ::setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
             });
-        EXPECT_EQ(run.status, 0) << run.err;
-        return testsupport::decodePng(testsupport::readFile(shot));
     }
 
     // How many device pixels of the glyphs `glyphs` drawn from the top left
@@ -149,6 +154,75 @@ TEST_F(Browser, TheSpecimenPagesFirstLineIsExactOnScaledDisplays) {
         SCOPED_TRACE("device scale " + std::to_string(scale));
         const int k = std::max(1, int(std::lround(scale)));
         EXPECT_EQ(wrongPixels(screenshot(page, scale), std::vector<int>(sample.begin(), sample.end()), sample.size(), k), 0);
+    }
+}
+
+// The specimen page's table: each glyph that has a character at 1, 2 and 3
+// times its size, every cell of the table's first rows drawn exactly, with
+// no grey pixel, at device scales 1, 1.25, 1.5 and 2. Where each cell lies
+// the page says itself: a probe added to a copy of it writes every run of
+// the font's text and its box into the page, which --dump-dom prints.
+TEST_F(Browser, TheSpecimenPagesGlyphsAreExactOnScaledDisplays) {
+    const std::string page = (dir / "specimen.html").string(), probed = (dir / "probed.html").string();
+    ASSERT_EQ(testsupport::runProcess(GLYPHOSCOPE_CLI, {"extract", fontPath, "--kind", "8x16-glyphs", "--offset", "0", "--format",
+                                                         "html", "--output", page})
+                  .status,
+              0);
+    const Bytes woff2Page = testsupport::readFile(page);
+    std::string html(woff2Page.begin(), woff2Page.end());
+    const size_t bodyEnd = html.rfind("</body>");
+    ASSERT_NE(bodyEnd, std::string::npos);
+    html.insert(bodyEnd,
+                "<script>document.fonts.ready.then(() => setTimeout(() => { let out = \"\"; for (const run of "
+                "document.querySelectorAll(\"td .f\")) { const box = run.getBoundingClientRect(); if (run.textContent) out += "
+                "run.className.slice(-1) + \" \" + run.textContent.codePointAt(0) + \" \" + box.left + \" \" + box.top + \"\\n\"; } "
+                "const pre = document.createElement(\"pre\"); pre.id = \"probe\"; pre.textContent = out; "
+                "document.body.appendChild(pre); }, 100));</script>");
+    dir.write("probed.html", Bytes(html.begin(), html.end()));
+    // The glyph each character of the font stands for.
+    ASSERT_EQ(testsupport::runProcess(GLYPHOSCOPE_CLI, {"extract", fontPath, "--kind", "8x16-glyphs", "--offset", "0", "--format",
+                                                         "woff2", "--output", (dir / "vga.woff2").string()})
+                  .status,
+              0);
+    std::map<char32_t, int> glyphOf;
+    for (const auto& [glyph, character] : drawableGlyphs(testsupport::readFile(dir / "vga.woff2"))) glyphOf[character] = glyph;
+
+    constexpr int kWindowHeight = 2400;
+    for (const double scale : {1.0, 1.25, 1.5, 2.0}) {
+        SCOPED_TRACE("device scale " + std::to_string(scale));
+        const int k = std::max(1, int(std::lround(scale)));
+        const testsupport::ProcessResult dom = chromium(probed, scale, kWindowHeight, "--dump-dom");
+        ASSERT_EQ(dom.status, 0) << dom.err;
+        const size_t from = dom.out.find("<pre id=\"probe\">"), to = dom.out.find("</pre>", from);
+        ASSERT_TRUE(from != std::string::npos && to != std::string::npos) << "the probe wrote nothing";
+        const testsupport::DecodedPng png = screenshot(probed, scale, kWindowHeight);
+        std::istringstream runs(dom.out.substr(from, to - from).substr(std::string("<pre id=\"probe\">").size()));
+        int cells = 0, exact = 0;
+        for (int times; runs >> times;) {
+            uint32_t character = 0;
+            double left = 0, top = 0;
+            runs >> character >> left >> top;
+            const int size = k * times, x0 = int(std::lround(left * scale)), y0 = int(std::lround(top * scale));
+            if (!glyphOf.contains(character) || y0 + 16 * size + 2 > int(png.header.height)) continue;
+            ++cells;
+            // Drawn exactly at the box's top or a device pixel below it,
+            // where the rounding of a fractional box puts the text.
+            for (int dy = 0; dy <= 1; ++dy) {
+                bool same = true;
+                for (int y = 0; y < 16 * size && same; ++y)
+                    for (int x = 0; x < 8 * size && same; ++x) {
+                        const uint8_t* rgb = &png.pixels[(size_t(y0 + dy + y) * png.header.width + size_t(x0 + x)) * 3];
+                        const uint8_t want = pixelOf(font, uint8_t(glyphOf[character]), y / size, x / size) ? 0 : 255;
+                        same = rgb[0] == want && rgb[1] == want && rgb[2] == want;
+                    }
+                if (same) {
+                    ++exact;
+                    break;
+                }
+            }
+        }
+        EXPECT_GE(cells, 60);
+        EXPECT_EQ(exact, cells);
     }
 }
 
