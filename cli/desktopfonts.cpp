@@ -1,10 +1,12 @@
 #include "cli/desktopfonts.h"
 
 #include <fontconfig/fontconfig.h>
+#include <sys/stat.h>
 #include <filesystem>
 #include <system_error>
 
 #include "base/printable.h"
+#include "io/savesignals.h"
 
 namespace glyph::cli {
 
@@ -32,15 +34,12 @@ private:
     fs::path path_;
 };
 
-}  // namespace
-
-bool fontconfigTakes(const std::string& path) {
-    // fontconfig applies its accept and reject rules to the fonts of a
-    // folder it scans, not to a file added alone; and a scanned folder's
-    // cache goes to the first cache folder the configuration names. So the
-    // font is scanned from a folder of our own, through the user's
-    // configuration with our folder named first for the cache: nothing of
-    // this is left anywhere when it is done.
+// fontconfig applies its accept and reject rules to the fonts of a folder
+// it scans, not to a file added alone; and a scanned folder's cache goes to
+// the first cache folder the configuration names. So the font is scanned
+// from a folder of our own, through the user's configuration with our
+// folder named first for the cache.
+bool takenFromAScratchFolder(const std::string& path) {
     ScratchFolder scratch;
     if (scratch.path().empty()) return true;
     std::error_code error;
@@ -68,6 +67,19 @@ bool fontconfigTakes(const std::string& path) {
     }
     FcConfigDestroy(config);
     return takes;
+}
+
+}  // namespace
+
+bool fontconfigTakes(const std::string& path) {
+    // Only a regular file is scanned: a FIFO put in its place would block.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return true;
+    // A signal that would end the program waits the few milliseconds until
+    // the scratch folder is gone, so that nothing of this is left anywhere.
+    SaveSignalGuard signals;
+    signals.holdSignals();
+    return takenFromAScratchFolder(path);
 }
 
 }  // namespace glyph::cli
