@@ -211,25 +211,24 @@ ParsedArguments parseArguments(const std::vector<std::string>& words) {
         if (arguments.vga9 && !drawnInNineDots(*arguments.kind))
             return refuse("--vga9 is for fonts 8 wide stored glyph after glyph in code page 437, as 8x16-glyphs: not " +
                           kindName(*arguments.kind));
+        // The cell the font file holds, W by H times the kind's for --aspect.
+        const int32_t width = (arguments.vga9 ? kNineDotWidth : arguments.kind->width) * arguments.aspect.across;
+        const int32_t height = arguments.kind->height * arguments.aspect.down;
         if (arguments.strikes > 1) {
             if (!arguments.format->carriesStrikes)
                 return refuse("--strikes is for the formats that carry bitmap strikes (" +
                               formatList(&FontFormat::name, ", ", &FontFormat::carriesStrikes) +
                               "), not " + std::string(arguments.format->name));
-            const int32_t width = (arguments.vga9 ? 9 : arguments.kind->width) * arguments.aspect.across * arguments.strikes;
-            const int32_t height = arguments.kind->height * arguments.aspect.down * arguments.strikes;
-            if (width > kMaxStrikePixels || height > kMaxStrikePixels)
+            if (width * arguments.strikes > kMaxStrikePixels || height * arguments.strikes > kMaxStrikePixels)
                 return refuse("--strikes " + std::to_string(arguments.strikes) + " makes the largest strike " +
-                              std::to_string(width) + "x" + std::to_string(height) + " pixels; a strike holds " +
-                              std::to_string(kMaxStrikePixels) + " at most across and down");
+                              std::to_string(width * arguments.strikes) + "x" + std::to_string(height * arguments.strikes) +
+                              " pixels; a strike holds " + std::to_string(kMaxStrikePixels) + " at most across and down");
         }
         if (!arguments.aspect.square()) {
             if (!arguments.format->forSquarePixels)
                 return refuse("--aspect is for the fonts of today's square-pixel screens (" +
                               formatList(&FontFormat::name, ", ", &FontFormat::forSquarePixels) + "): " +
                               std::string(arguments.format->name) + " keeps the machine's own pixels");
-            const int32_t width = (arguments.vga9 ? 9 : arguments.kind->width) * arguments.aspect.across;
-            const int32_t height = arguments.kind->height * arguments.aspect.down;
             if (width > kMaxSfntCellPixels || height > kMaxSfntCellPixels)
                 return refuse("--aspect " + arguments.aspect.text() + " makes the cell " + std::to_string(width) + "x" +
                               std::to_string(height) + " pixels; a font file holds " + std::to_string(kMaxSfntCellPixels) +

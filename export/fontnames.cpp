@@ -16,6 +16,14 @@ std::u32string fileNameOf(std::string_view path) {
     return name;
 }
 
+// `family` cut to kMaxFamilyLength characters, and `suffix` after it,
+// without spaces at the cut.
+std::string familyOf(std::u32string family, const std::u32string& suffix = {}) {
+    if (family.size() + suffix.size() > kMaxFamilyLength) family.resize(kMaxFamilyLength - suffix.size());
+    while (!family.empty() && family.back() == U' ') family.pop_back();
+    return utf8(family + suffix);
+}
+
 }  // namespace
 
 void nameFontFromFile(BitmapFont& font, std::string_view path, int64_t offset, const std::optional<std::string>& family) {
@@ -23,20 +31,13 @@ void nameFontFromFile(BitmapFont& font, std::string_view path, int64_t offset, c
     if (family) {
         font.family = *family;
     } else {
-        std::u32string made = decodeUtf8(font.kindName) + U' ' + fileName;
-        if (made.size() > kMaxFamilyLength) made.resize(kMaxFamilyLength);
-        while (made.back() == U' ') made.pop_back();
-        font.family = utf8(made);
+        font.family = familyOf(decodeUtf8(font.kindName) + U' ' + fileName);
     }
     font.origin = font.description + " at " + longOffsetHex(offset) + " in " + utf8(fileName) + ", extracted by Glyphoscope";
 }
 
 void nameFontPixelAspect(BitmapFont& font, const std::string& aspect) {
-    const std::u32string suffix = U' ' + decodeUtf8(aspect);
-    std::u32string family = decodeUtf8(font.family);
-    if (family.size() + suffix.size() > kMaxFamilyLength) family.resize(kMaxFamilyLength - suffix.size());
-    while (!family.empty() && family.back() == U' ') family.pop_back();
-    font.family = utf8(family + suffix);
+    font.family = familyOf(decodeUtf8(font.family), U' ' + decodeUtf8(aspect));
 }
 
 }  // namespace glyph

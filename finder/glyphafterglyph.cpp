@@ -22,6 +22,10 @@ constexpr int32_t kSpace = ' ';
 // control pictures more than a third.
 constexpr int kDrawnOfUpperHalf = 48, kDrawnOfControls = 12;
 
+bool allZero(const uint8_t* bytes, int64_t count) {
+    return std::all_of(bytes, bytes + count, [](uint8_t b) { return b == 0; });
+}
+
 // Whether rows [from, to) of the glyph are all `row`.
 bool rowsAre(const Layout& layout, const uint8_t* font, int32_t glyph, int32_t from, int32_t to, uint32_t row) {
     for (int32_t r = from; r < to; ++r)
@@ -53,8 +57,7 @@ bool halfBlock(const Layout& layout, const uint8_t* font, int32_t glyph, uint32_
 // blank glyph 0, blank top rows), so this never moves one to a boundary.
 bool inkRightAfterPadding(const uint8_t* upper, int64_t length, int64_t shift, int64_t start) {
     constexpr int64_t kArrayAlignment = 16;
-    auto zeros = [](const uint8_t* from, int64_t count) { return std::all_of(from, from + count, [](uint8_t b) { return b == 0; }); };
-    return start % kArrayAlignment == 0 && upper[shift] != 0 && zeros(upper, shift) && zeros(upper + length, shift);
+    return start % kArrayAlignment == 0 && upper[shift] != 0 && allZero(upper, shift) && allZero(upper + length, shift);
 }
 
 // Whether the ink that the reading `lines` rows from the font at `font`
@@ -76,8 +79,7 @@ bool othersEdgeInkForeign(const Layout& layout, const uint8_t* font, int32_t lin
     const int32_t inner = lines > 0 ? layout.height - k - 1 : k, outer = lines > 0 ? inner + 1 : inner - 1;
     const uint32_t edge = glyphRow(layout, other, glyph, inner), ink = glyphRow(layout, other, glyph, outer);
     const uint8_t* bytes = lines > 0 ? font + layout.byteLength() : font - k * layout.bytesPerRow;
-    const bool inked = std::any_of(bytes, bytes + k * layout.bytesPerRow, [](uint8_t b) { return b != 0; });
-    return inked && !(ink & (edge | edge << 1 | edge >> 1));
+    return !allZero(bytes, k * layout.bytesPerRow) && !(ink & (edge | edge << 1 | edge >> 1));
 }
 
 // Whether the 96 glyphs from the space at `font`, 8 wide, are drawn the
@@ -182,12 +184,10 @@ bool controlCharactersDrawn(const Layout& layout, const uint8_t* font) {
 // code, tables): neither blank nor drawn as the font's control characters.
 static bool controlsForeign(const Layout& layout, const uint8_t* font) {
     if (controlCharactersDrawn(layout, font)) return false;
+    const int64_t glyphBytes = glyphBytesOf({layout.width, layout.height});
     int foreign = 0;
-    for (int32_t g = 1; g < kSpace; ++g) {
-        const uint8_t* glyph = font + g * glyphBytesOf({layout.width, layout.height});
-        const bool blank = std::all_of(glyph, glyph + glyphBytesOf({layout.width, layout.height}), [](uint8_t b) { return b == 0; });
-        foreign += !blank && glyphsInStyle(layout, font, g, g + 1) == 0;
-    }
+    for (int32_t g = 1; g < kSpace; ++g)
+        foreign += !allZero(font + g * glyphBytes, glyphBytes) && glyphsInStyle(layout, font, g, g + 1) == 0;
     return foreign * 2 > kSpace - 1;
 }
 

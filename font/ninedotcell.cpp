@@ -1,7 +1,5 @@
 #include "font/ninedotcell.h"
 
-#include "font/kindname.h"
-
 namespace glyph {
 
 bool drawnInNineDots(const Layout& layout) {
@@ -9,7 +7,7 @@ bool drawnInNineDots(const Layout& layout) {
 }
 
 BitmapFont inNineDotCells(const BitmapFont& font) {
-    Layout layout = glyphAfterGlyphLayout(9, font.layout.height, font.layout.glyphCount);
+    Layout layout = glyphAfterGlyphLayout(kNineDotWidth, font.layout.height, font.layout.glyphCount);
     layout.firstCode = font.layout.firstCode;
     TFontSymbols glyphs = font.glyphs;
     for (size_t g = 0; g < glyphs.size(); ++g) {
@@ -18,7 +16,6 @@ BitmapFont inNineDotCells(const BitmapFont& font) {
         for (std::vector<uint8_t>& row : glyphs[g]) row.push_back(lineDrawing ? row[7] : 0);
     }
     BitmapFont wide = bitmapFontOf(layout, std::move(glyphs));
-    wide.kindName = kindName(layout);
     wide.family = font.family;
     wide.origin = font.origin;
     wide.description = font.description;

@@ -9,6 +9,7 @@
 namespace glyph {
 
 inline constexpr int32_t kFirstLineDrawing = 0xC0, kLastLineDrawing = 0xDF;
+inline constexpr int32_t kNineDotWidth = 9;
 
 // Whether `layout` is a font the VGA would draw so: 8 wide, stored glyph
 // after glyph in code page 437 order.

@@ -68,26 +68,31 @@ protected:
             });
     }
 
-    // How many device pixels of the glyphs `glyphs` drawn from the top left
-    // corner of `png`, each font pixel `k` × `k` device pixels, are not the
-    // glyph's bit as pure black on pure white; the lines `lineWidth` glyphs
-    // long.
-    int wrongPixels(const testsupport::DecodedPng& png, const std::vector<int>& glyphs, size_t lineWidth, int k) {
+    // How many device pixels of glyph `glyph` drawn with its top left
+    // corner at `left`, `top` in `png`, each font pixel `k` × `k` device
+    // pixels, are not its bit as pure black on pure white.
+    int wrongInCell(const testsupport::DecodedPng& png, size_t left, size_t top, int glyph, int k) const {
         int wrong = 0;
-        for (size_t i = 0; i < glyphs.size(); ++i) {
-            const size_t left = (i % lineWidth) * 8 * size_t(k), top = (i / lineWidth) * 16 * size_t(k);
-            for (int y = 0; y < 16 * k; ++y)
-                for (int x = 0; x < 8 * k; ++x) {
-                    const size_t px = left + size_t(x), py = top + size_t(y);
-                    if (px >= png.header.width || py >= png.header.height) {
-                        ++wrong;
-                        continue;
-                    }
-                    const uint8_t* rgb = &png.pixels[(py * png.header.width + px) * 3];
-                    const uint8_t want = pixelOf(font, uint8_t(glyphs[i]), y / k, x / k) ? 0 : 255;
-                    wrong += rgb[0] != want || rgb[1] != want || rgb[2] != want;
+        for (int y = 0; y < 16 * k; ++y)
+            for (int x = 0; x < 8 * k; ++x) {
+                const size_t px = left + size_t(x), py = top + size_t(y);
+                if (px >= png.header.width || py >= png.header.height) {
+                    ++wrong;
+                    continue;
                 }
-        }
+                const uint8_t* rgb = &png.pixels[(py * png.header.width + px) * 3];
+                const uint8_t want = pixelOf(font, uint8_t(glyph), y / k, x / k) ? 0 : 255;
+                wrong += rgb[0] != want || rgb[1] != want || rgb[2] != want;
+            }
+        return wrong;
+    }
+
+    // The same for the glyphs `glyphs` drawn from the top left corner of
+    // `png`, in lines `lineWidth` glyphs long.
+    int wrongPixels(const testsupport::DecodedPng& png, const std::vector<int>& glyphs, size_t lineWidth, int k) const {
+        int wrong = 0;
+        for (size_t i = 0; i < glyphs.size(); ++i)
+            wrong += wrongInCell(png, (i % lineWidth) * 8 * size_t(k), (i / lineWidth) * 16 * size_t(k), glyphs[i], k);
         return wrong;
     }
 
@@ -207,19 +212,8 @@ TEST_F(Browser, TheSpecimenPagesGlyphsAreExactOnScaledDisplays) {
             ++cells;
             // Drawn exactly at the box's top or a device pixel below it,
             // where the rounding of a fractional box puts the text.
-            for (int dy = 0; dy <= 1; ++dy) {
-                bool same = true;
-                for (int y = 0; y < 16 * size && same; ++y)
-                    for (int x = 0; x < 8 * size && same; ++x) {
-                        const uint8_t* rgb = &png.pixels[(size_t(y0 + dy + y) * png.header.width + size_t(x0 + x)) * 3];
-                        const uint8_t want = pixelOf(font, uint8_t(glyphOf[character]), y / size, x / size) ? 0 : 255;
-                        same = rgb[0] == want && rgb[1] == want && rgb[2] == want;
-                    }
-                if (same) {
-                    ++exact;
-                    break;
-                }
-            }
+            exact += wrongInCell(png, size_t(x0), size_t(y0), glyphOf[character], size) == 0 ||
+                     wrongInCell(png, size_t(x0), size_t(y0 + 1), glyphOf[character], size) == 0;
         }
         EXPECT_GE(cells, 60);
         EXPECT_EQ(exact, cells);
