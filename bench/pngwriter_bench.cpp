@@ -5,8 +5,8 @@
 #include <zlib.h>
 
 #include "benchdata.h"
-#include "export/pngwriter.h"
 #include "font/fontkind.h"
+#include "formats/png/pngwriter.h"
 #include "render/fontsheet.h"
 #include "testsupport/pngdecode.h"
 

@@ -4,14 +4,14 @@
 #include <cstdint>
 
 #include "base/hextext.h"
+#include "base/utf8.h"
 #include "cli/charrange.h"
 #include "cli/commandtable.h"
-#include "export/fontnames.h"
-#include "export/sfntfont.h"
-#include "export/sfntstrikes.h"
-#include "export/utf8.h"
 #include "font/kindname.h"
 #include "font/ninedotcell.h"
+#include "formats/fontnames.h"
+#include "formats/sfnt/sfntfont.h"
+#include "formats/sfnt/sfntstrikes.h"
 
 namespace glyph::cli {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "export/fontformat.h"
 #include "font/layout.h"
 #include "font/pixelaspect.h"
+#include "formats/fontformat.h"
 
 namespace glyph::cli {
 

@@ -3,8 +3,8 @@
 #include <stdexcept>
 
 #include "cli/commands.h"
-#include "export/fontformat.h"
 #include "cli/findcommand.h"
+#include "formats/fontformat.h"
 
 namespace glyph::cli {
 

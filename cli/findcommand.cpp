@@ -20,10 +20,10 @@
 #include "cli/namedcontent.h"
 #include "cli/outputwatch.h"
 #include "containers/contentwalk.h"
-#include "export/fontnames.h"
 #include "finder/findline.h"
 #include "finder/fontblock.h"
 #include "finder/fontfinder.h"
+#include "formats/fontnames.h"
 #include "io/atomicfile.h"
 
 namespace glyph::cli {

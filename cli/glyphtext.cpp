@@ -5,8 +5,8 @@
 #include <string>
 
 #include "base/hextext.h"
-#include "export/charactermap.h"
-#include "export/utf8.h"
+#include "base/utf8.h"
+#include "charsets/charactermap.h"
 
 namespace glyph::cli {
 

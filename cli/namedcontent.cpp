@@ -7,8 +7,8 @@
 #include "base/errors.h"
 #include "base/printable.h"
 #include "containers/contentwalk.h"
-#include "io/readopen.h"
 #include "finder/fontfinder.h"
+#include "io/readopen.h"
 
 namespace glyph::cli {
 

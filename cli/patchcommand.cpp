@@ -7,12 +7,12 @@
 #include "base/errors.h"
 #include "cli/commands.h"
 #include "cli/fontinput.h"
-#include "export/fontreading.h"
-#include "export/glyphplacement.h"
-#include "export/romchecksums.h"
 #include "font/bitmapfont.h"
 #include "font/kindname.h"
+#include "formats/fontreading.h"
 #include "io/atomicfile.h"
+#include "patch/glyphplacement.h"
+#include "patch/romchecksums.h"
 
 namespace glyph::cli {
 

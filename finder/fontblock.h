@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "io/bytesource.h"
 #include "font/layout.h"
+#include "io/bytesource.h"
 
 namespace glyph {
 

@@ -15,8 +15,8 @@
 
 #include <functional>
 
-#include "io/bytesource.h"
 #include "finder/foundfont.h"
+#include "io/bytesource.h"
 
 namespace glyph {
 

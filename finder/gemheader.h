@@ -15,8 +15,8 @@
 #include <span>
 #include <string>
 
-#include "io/bytesource.h"
 #include "font/fontkind.h"
+#include "io/bytesource.h"
 
 namespace glyph {
 

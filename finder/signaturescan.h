@@ -7,8 +7,8 @@
 #include <optional>
 #include <span>
 
-#include "io/bytesource.h"
 #include "font/fontkind.h"
+#include "io/bytesource.h"
 
 namespace glyph {
 

@@ -17,13 +17,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "charsets/characterset.h"
+
 namespace glyph {
 
 enum class Arrangement : uint8_t { ScanLines, GlyphAfterGlyph };
 enum class BitOrder : uint8_t { LeftmostHigh, LeftmostLow };
-// What the glyph numbers of a font mean: glyph g is character firstCode + g
-// of this set.
-enum class CharacterSet : uint8_t { AtariSt, CodePage437 };
 
 inline constexpr int32_t kMaxCellWidth = 32;
 inline constexpr int32_t kMaxCellHeight = 64;

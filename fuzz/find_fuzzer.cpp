@@ -4,11 +4,11 @@
 
 #include <cstdlib>
 
-#include "io/bytesource.h"
 #include "finder/findline.h"
 #include "finder/fontfinder.h"
 #include "font/fontkind.h"
 #include "font/kindname.h"
+#include "io/bytesource.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace glyph;

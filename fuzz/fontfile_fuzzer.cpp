@@ -6,9 +6,9 @@
 #include <cstdlib>
 
 #include "base/errors.h"
-#include "export/fontreading.h"
-#include "export/glyphplacement.h"
 #include "font/kindname.h"
+#include "formats/fontreading.h"
+#include "patch/glyphplacement.h"
 #include "fuzzsupport.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include "base/errors.h"
-#include "export/pngwriter.h"
+#include "formats/png/pngwriter.h"
 #include "fuzzsupport.h"
 #include "testsupport/pngdecode.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "base/fileidentity.h"
-#include "io/readopen.h"
 #include "io/bytebuffer.h"
+#include "io/readopen.h"
 
 namespace glyph {
 

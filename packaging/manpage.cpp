@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "export/fontformat.h"
+#include "formats/fontformat.h"
 
 namespace {
 

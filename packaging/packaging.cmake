@@ -19,7 +19,7 @@ endif()
 # glyphoscope-cli's page lists the font formats from the program's own
 # table: a small program fills them into the page's template.
 add_executable(glyphoscope-manpage ${GLYPHOSCOPE_PACKAGING_DIR}/manpage.cpp)
-target_link_libraries(glyphoscope-manpage PRIVATE glyph_export)
+target_link_libraries(glyphoscope-manpage PRIVATE glyph_sheetformat)
 set(GLYPHOSCOPE_CLI_MAN_PAGE ${CMAKE_CURRENT_BINARY_DIR}/packaging/glyphoscope-cli.1)
 file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/packaging)
 add_custom_command(OUTPUT ${GLYPHOSCOPE_CLI_MAN_PAGE}
@@ -55,7 +55,7 @@ install(FILES ${GLYPHOSCOPE_PACKAGING_DIR}/copyright DESTINATION ${glyphoscope_d
 
 # The Unicode Consortium's table goes along with the program built from it,
 # under its notice.
-install(FILES ${PROJECT_SOURCE_DIR}/export/data/ATARIST.TXT ${PROJECT_SOURCE_DIR}/export/data/ATARIST-NOTICE.txt
+install(FILES ${PROJECT_SOURCE_DIR}/charsets/data/ATARIST.TXT ${PROJECT_SOURCE_DIR}/charsets/data/ATARIST-NOTICE.txt
         DESTINATION ${glyphoscope_docdir})
 
 set(CPACK_GENERATOR DEB)

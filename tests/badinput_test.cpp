@@ -21,13 +21,13 @@
 
 #include "base/errors.h"
 #include "base/hextext.h"
+#include "io/fileloader.h"
 #include "testsupport/fakescreen.h"
 #include "testsupport/oscases.h"
 #include "testsupport/processrun.h"
 #include "testsupport/sanitizers.h"
 #include "testsupport/testfiles.h"
 #include "testsupport/tosimage.h"
-#include "io/fileloader.h"
 #include "viewer/keymap.h"
 #include "viewer/viewer.h"
 

@@ -25,8 +25,8 @@
 #include <thread>
 
 #include "base/errors.h"
+#include "formats/png/pngwriter.h"
 #include "io/atomicfile.h"
-#include "export/pngwriter.h"
 #include "testsupport/errorof.h"
 #include "testsupport/fakescreen.h"
 #include "testsupport/oscases.h"

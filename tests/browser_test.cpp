@@ -13,7 +13,7 @@
 
 #include "base/base64.h"
 #include "base/printable.h"
-#include "export/utf8.h"
+#include "base/utf8.h"
 #include "testsupport/freetypefont.h"
 #include "testsupport/pngdecode.h"
 #include "testsupport/processrun.h"

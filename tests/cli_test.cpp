@@ -18,8 +18,8 @@
 
 #include "base/hextext.h"
 #include "cli/charrange.h"
-#include "export/fontformat.h"
 #include "font/signature.h"
+#include "formats/fontformat.h"
 #include "render/fontsheet.h"
 #include "testsupport/fontfile.h"
 #include "testsupport/fontreaders.h"

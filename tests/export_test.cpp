@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "formats/png/pngwriter.h"
 #include "io/atomicfile.h"
-#include "export/pngwriter.h"
 #include "render/bitmap.h"
 #include "testsupport/oscases.h"
 #include "testsupport/pngdecode.h"

@@ -9,11 +9,11 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "export/atarimap.h"
-#include "export/bdfwriter.h"
-#include "export/gemwriter.h"
-#include "export/psfwriter.h"
-#include "export/utf8.h"
+#include "base/utf8.h"
+#include "charsets/atarimap.h"
+#include "formats/bdf/bdfwriter.h"
+#include "formats/gem/gemwriter.h"
+#include "formats/psf/psfwriter.h"
 #include "render/fontsheet.h"
 #include "testsupport/consortiumtable.h"
 #include "testsupport/fontreaders.h"
@@ -55,7 +55,7 @@ Bytes gemOf(const FontKind& kind, const TFontSymbols& symbols) {
 
 // The Unicode Consortium's table as shipped in the repository.
 CharacterTable consortiumTable() {
-    return testsupport::consortiumTable(std::string(GLYPHOSCOPE_SOURCE_DIR) + "/export/data/ATARIST.TXT");
+    return testsupport::consortiumTable(std::string(GLYPHOSCOPE_SOURCE_DIR) + "/charsets/data/ATARIST.TXT");
 }
 
 // The Atari map with two faults a table could have: 0x61 repeats the

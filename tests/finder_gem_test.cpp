@@ -7,9 +7,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "export/gemwriter.h"
 #include "finder/gemheader.h"
 #include "finder/rombase.h"
+#include "formats/gem/gemwriter.h"
 #include "testsupport/gembuilder.h"
 #include "testsupport/surroundings.h"
 #include "testsupport/testfiles.h"

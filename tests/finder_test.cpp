@@ -10,12 +10,12 @@
 #include <iterator>
 
 #include "base/errors.h"
-#include "export/gemwriter.h"
-#include "io/bytesource.h"
 #include "finder/findline.h"
 #include "finder/fontfinder.h"
 #include "finder/prefilter.h"
 #include "finder/shapescore.h"
+#include "formats/gem/gemwriter.h"
+#include "io/bytesource.h"
 #include "testsupport/fontreaders.h"
 #include "testsupport/gembuilder.h"
 #include "testsupport/surroundings.h"

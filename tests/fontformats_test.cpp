@@ -15,10 +15,10 @@
 #include <string>
 
 #include "base/errors.h"
-#include "export/charactermap.h"
-#include "export/fontfile.h"
-#include "export/fontformat.h"
+#include "charsets/charactermap.h"
 #include "font/kindname.h"
+#include "formats/fontfile.h"
+#include "formats/fontformat.h"
 #include "testsupport/consortiumtable.h"
 #include "testsupport/fontreaders.h"
 #include "testsupport/freetypefont.h"
@@ -75,7 +75,7 @@ CharacterTable cp437AsPcsDrawIt() {
 
 const CharacterTable& referenceTable(CharacterSet set) {
     static const CharacterTable atari =
-        testsupport::consortiumTable(std::string(GLYPHOSCOPE_SOURCE_DIR) + "/export/data/ATARIST.TXT");
+        testsupport::consortiumTable(std::string(GLYPHOSCOPE_SOURCE_DIR) + "/charsets/data/ATARIST.TXT");
     static const CharacterTable pc = cp437AsPcsDrawIt();
     return set == CharacterSet::CodePage437 ? pc : atari;
 }

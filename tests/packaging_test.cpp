@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "cli/commandtable.h"
-#include "export/fontformat.h"
+#include "formats/fontformat.h"
 #include "testsupport/processrun.h"
 #include "testsupport/testfiles.h"
 
@@ -93,7 +93,7 @@ TEST(Packaging, CopyrightFileIsInDebiansFormat) {
     EXPECT_GE(files, 2u);
     EXPECT_EQ(named, defined);
     // The files the package ships from outside are named.
-    EXPECT_NE(text.find("\nFiles: export/data/ATARIST.TXT\n"), std::string::npos);
+    EXPECT_NE(text.find("\nFiles: charsets/data/ATARIST.TXT\n"), std::string::npos);
 }
 
 // The program is MIT-licensed: the package's copyright file says so for

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "export/charactermap.h"
-#include "export/fontformat.h"
-#include "export/romchecksums.h"
+#include "charsets/charactermap.h"
 #include "font/fontkind.h"
 #include "font/glyphs.h"
 #include "font/kindname.h"
+#include "formats/fontformat.h"
+#include "patch/romchecksums.h"
 #include "testsupport/fontreaders.h"
 #include "testsupport/processrun.h"
 #include "testsupport/testfiles.h"

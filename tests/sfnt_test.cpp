@@ -17,11 +17,11 @@
 #include <set>
 #include <sstream>
 
-#include "export/fontformat.h"
-#include "export/fontnames.h"
-#include "export/pixelcontours.h"
-#include "export/ttfwriter.h"
 #include "font/kindname.h"
+#include "formats/fontformat.h"
+#include "formats/fontnames.h"
+#include "formats/sfnt/pixelcontours.h"
+#include "formats/sfnt/ttfwriter.h"
 #include "testsupport/freetypefont.h"
 #include "testsupport/processrun.h"
 #include "testsupport/testfiles.h"

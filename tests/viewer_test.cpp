@@ -4,7 +4,7 @@
 
 #include "base/errors.h"
 #include "base/texts.h"
-#include "export/fontformat.h"
+#include "formats/fontformat.h"
 #include "testsupport/errorof.h"
 #include "testsupport/fakescreen.h"
 #include "testsupport/fontfile.h"

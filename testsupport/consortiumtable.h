@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "export/charactermap.h"
+#include "charsets/charactermap.h"
 
 namespace glyph::testsupport {
 

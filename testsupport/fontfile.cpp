@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "export/fontformat.h"
-#include "export/fontnames.h"
+#include "formats/fontformat.h"
+#include "formats/fontnames.h"
 #include "render/fontsheet.h"
 
 namespace glyph::testsupport {

@@ -4,14 +4,14 @@
 
 #include "base/checked.h"
 #include "base/hextext.h"
-#include "io/atomicfile.h"
-#include "export/filenames.h"
-#include "export/pngwriter.h"
 #include "font/fontkind.h"
 #include "font/signature.h"
+#include "formats/filenames.h"
+#include "formats/png/pngwriter.h"
+#include "io/atomicfile.h"
+#include "io/fileloader.h"
 #include "render/fontsheet.h"
 #include "render/preview.h"
-#include "io/fileloader.h"
 
 namespace glyph {
 

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "base/fileidentity.h"
-#include "render/bitmap.h"
 #include "font/fontkind.h"
 #include "font/glyphs.h"
 #include "io/bytebuffer.h"
+#include "render/bitmap.h"
 #include "viewer/viewerscreen.h"
 
 namespace glyph {

@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "io/bytesource.h"
 #include "finder/findline.h"
 #include "finder/fontfinder.h"
 #include "font/signature.h"
+#include "io/bytesource.h"
 #include "sourcefont.h"
 
 namespace glyph::bench {

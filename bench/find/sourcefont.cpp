@@ -5,7 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "export/atarimap.h"
+#include "charsets/atarimap.h"
 
 namespace glyph::bench {
 
