@@ -135,6 +135,12 @@ std::string totalLimitText(int64_t limit, int64_t timesLimit) {
            std::to_string(timesLimit) + " times --limit)";
 }
 
+std::string streamFailedText(std::string_view format, const std::string& reason, int64_t content) {
+    return std::string(kNote) + "the " + std::string(format) + " stream is " +
+           (reason.empty() ? std::string("cut short") : "damaged (" + reason + ")") + " after " + std::to_string(content) +
+           " bytes of content: searched up to there";
+}
+
 bool isProgramText(std::string_view text) {
     for (const char* whole : kWholeTexts)
         if (text == whole) return true;

@@ -59,6 +59,9 @@ std::string codeRangesText(std::vector<int32_t> codes);
 
 // Fixed messages: shown in the error box, they end the command.
 inline constexpr const char* kFileNotFound = "File not found";
+// patch given a name inside a container of a file that exists.
+inline constexpr const char* kPatchInsideContainer =
+    "patch writes whole files, not content inside an archive or a compressed stream: take it out, patch it, and put it back";
 inline constexpr const char* kChooseFontSize = "Choose font size";
 inline constexpr const char* kWrongHexOffset = "Wrong HEX-value for offset";
 inline constexpr const char* kOnlyInTos3 = "Font 16\u00D732 exist in files for TOS 3.XX only";
@@ -100,6 +103,11 @@ std::string nestedTooDeepText(int depth);
 // expanded to their total, `timesLimit` times --limit (containers/contentwalk.h).
 std::string expansionLimitText(int64_t limit);
 std::string totalLimitText(int64_t limit, int64_t timesLimit);
+// A compressed stream inside other content that stops decoding after
+// `content` bytes: cut short (no `reason`) or damaged (the decoder's reason).
+std::string streamFailedText(std::string_view format, const std::string& reason, int64_t content);
+inline constexpr const char* kStreamInPipeNotOpened =
+    "note: not opened: a compressed stream in content too large to hold, read once from standard input";
 inline constexpr const char* kSkippedNotRegular = "note: not a regular file, skipped";
 inline constexpr const char* kLinkToFolderNotFollowed = "note: a link to a folder, not followed";
 inline constexpr const char* kTooDeepInMemory =
@@ -113,7 +121,7 @@ inline constexpr const char* kWholeTexts[] = {
     kRangeCheckError, kIntegerOverflow, kDivisionByZero, kOutOfMemory, kStreamReadError,   kStreamWriteError,
     kEmptySheet,      kNoFontShown,     kFileNotFound,   kChooseFontSize, kWrongHexOffset, kOnlyInTos3,
     kSignatureNotFound, kEncryptedMember, kNotAnMsaImage, kMsaTooLarge, kChainLeavesDisk, kChainLoops,
-    kChainTooShort, kFolderInsideItself,
+    kChainTooShort, kFolderInsideItself, kPatchInsideContainer,
 };
 inline constexpr const char* kTextBeginnings[] = {"Stream read error: ", "Stream write error: ", kCannotOpenFile,
                                                   kCannotCreateFile, kOffsetPastEnd, kBadFontFile,

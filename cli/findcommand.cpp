@@ -8,12 +8,14 @@
 #include <map>
 #include <new>
 #include <ostream>
+#include <semaphore>
 #include <set>
 #include <thread>
 #include <type_traits>
 #include <vector>
 
 #include "base/errors.h"
+#include "base/hextext.h"
 #include "base/orderedwork.h"
 #include "cli/commands.h"
 #include "cli/findoutput.h"
@@ -34,6 +36,8 @@ namespace {
 constexpr int64_t kHeldBytes = int64_t{32} << 20;
 // Pieces of work the walk may be ahead of the searches.
 constexpr size_t kWalkAhead = 64;
+// Searches that open compressed streams at once.
+constexpr std::ptrdiff_t kStreamsAtOnce = 2;
 
 // The bytes a line stands for.
 int64_t lineBytes(const FoundFont& found) {
@@ -291,12 +295,16 @@ private:
                     queue.searched(i, windowed);
                 }
             } letGo{queue_, event.item, i, event.item.window != nullptr};
-            search(i, event.item, searched);
+            int64_t expandLeft = options_.limits.totalBytes();
+            search(i, event.item, searched, expandLeft, false);
         }
         return searched;
     }
 
-    void search(size_t i, const WalkItem& item, Searched& searched) {
+    // Searches `item` for the output's piece `i`: its own bytes, then the
+    // compressed streams that start in them, which may expand to
+    // `expandLeft` bytes more; `inStream` when the item is itself in one.
+    void search(size_t i, const WalkItem& item, Searched& searched, int64_t& expandLeft, bool inStream) {
         const std::string prefix = named(item.name, item.inContainer) ? item.name + ": " : "";
         const int64_t size = item.source->size();
         // The workers no other search has: all of them for one file alone,
@@ -308,6 +316,8 @@ private:
         if (item.window) scope.workers = std::min(scope.workers, kWindowWorkers);
         // Bytes count as the search reaches them; bytes in memory are not read.
         const OutputWatchedSource watched(*item.source, &counts_.bytes);
+        std::vector<int64_t> streams;
+        scope.streams = [&](int64_t offset) { streams.push_back(offset); };
         try {
             findFonts(
                 watched,
@@ -330,7 +340,64 @@ private:
         --busy_;
         counts_.bytes += size - std::min(size, watched.reached());
         ++counts_.files;
+        if (!streams.empty()) searchStreams(i, item, streams, searched, expandLeft, inStream);
     }
+
+    // The content of each compressed stream in `item`, searched here, its
+    // lines after the item's own. A stream in content read through a
+    // window is read again from the file: the window has let its bytes go.
+    void searchStreams(size_t i, const WalkItem& item, const std::vector<int64_t>& streams, Searched& searched,
+                       int64_t& expandLeft, bool inStream) {
+        StreamVisitor visitor(*this, i, searched, expandLeft);
+        // A few searches open streams at once, each holding what it decodes;
+        // the streams inside those are opened by the same search.
+        struct Slot {
+            std::counting_semaphore<>* taken;
+            ~Slot() {
+                if (taken) taken->release();
+            }
+        } slot{inStream ? nullptr : &streamSlots_};
+        if (slot.taken) slot.taken->acquire();
+        for (int64_t offset : streams) {
+            try {
+                if (!item.window) {
+                    walkStreamIn(item.name, *item.source, offset, item.depth, options_, streamBudget_, visitor, expandLeft);
+                    continue;
+                }
+                const std::string root = walkRootOf(item.name);
+                if (root == "-") {
+                    visitor.message(item.name + "!@" + longOffsetHex(offset), kStreamInPipeNotOpened, false);
+                    continue;
+                }
+                WalkOptions again = options_;
+                again.target = item.name + "!@" + longOffsetHex(offset);
+                walkFile(root, again, streamBudget_, visitor);
+            } catch (const GlyphError& error) {
+                visitor.message(item.name, error.what(), true);
+            } catch (const std::bad_alloc&) {
+                visitor.message(item.name, kOutOfMemory, true);
+            }
+        }
+    }
+
+    // What a stream's walk hands on, searched at once for the same piece of output.
+    class StreamVisitor : public WalkVisitor {
+    public:
+        StreamVisitor(FindRun& run, size_t i, Searched& searched, int64_t& expandLeft)
+            : run_(run), i_(i), searched_(searched), expandLeft_(expandLeft) {}
+        void item(WalkItem item) override { run_.search(i_, item, searched_, expandLeft_, true); }
+        void message(const std::string& name, const std::string& text, bool failure) override {
+            run_.lines_.write(i_, true, name + ": " + text);
+            searched_.failed |= failure;
+        }
+        int64_t windowSpread() const override { return findReadSpread(kWindowWorkers); }
+
+    private:
+        FindRun& run_;
+        size_t i_;
+        Searched& searched_;
+        int64_t& expandLeft_;
+    };
 
     // Lines of a disk image's own bytes that lie in one of its files are the
     // file's; lines past the end of a stream whose length was not known are
@@ -392,6 +459,10 @@ private:
     const unsigned workers_;
     std::atomic<unsigned> busy_{0};
     FindCounts counts_;
+    // What the streams being searched hold, apart from the walk's budget,
+    // which searches in progress hold too: a search never waits for itself.
+    MemoryBudget streamBudget_{kHeldBytes};
+    std::counting_semaphore<> streamSlots_{kStreamsAtOnce};
     std::set<std::pair<dev_t, ino_t>> folders_;
     bool failed_ = false;
 };

@@ -7,10 +7,12 @@
 #include "base/errors.h"
 #include "cli/commands.h"
 #include "cli/fontinput.h"
+#include "containers/contentwalk.h"
 #include "font/bitmapfont.h"
 #include "font/kindname.h"
 #include "formats/fontreading.h"
 #include "io/atomicfile.h"
+#include "io/readopen.h"
 #include "patch/glyphplacement.h"
 #include "patch/romchecksums.h"
 
@@ -55,6 +57,7 @@ void printReport(const PlacementReport& report, const std::string& kind, std::os
 }  // namespace
 
 int runPatch(const Arguments& arguments, std::ostream& out, std::ostream& err) {
+    if (!fileExists(arguments.file) && walkRootOf(arguments.file) != arguments.file) throw GlyphError(kPatchInsideContainer);
     const FileSource source = openInput(arguments.file);
     const std::optional<FontBlock> block = namedFont(arguments, source, err);
     if (!block) return kExitFailed;

@@ -6,10 +6,13 @@
 #include <algorithm>
 
 #include "base/errors.h"
+#include "base/hextext.h"
 #include "containers/archivereader.h"
 #include "containers/contentkind.h"
 #include "containers/extentsource.h"
 #include "containers/msa.h"
+#include "containers/streams/cleanstream.h"
+#include "containers/streams/streamformat.h"
 #include "io/filesource.h"
 #include "io/readopen.h"
 
@@ -21,8 +24,11 @@ constexpr int64_t kLargestMsa = 2 * 256 * (2 + 64 * kMsaSectorBytes) + kMsaHeade
 
 class Walker {
 public:
-    Walker(const WalkOptions& options, MemoryBudget& budget, WalkVisitor& visitor)
-        : options_(options), limits_(options.limits), budget_(budget), visitor_(visitor) {}
+    // `expandLeft`, when given, is what the streams walked may still expand
+    // to, shared with other walks of the same file's content.
+    Walker(const WalkOptions& options, MemoryBudget& budget, WalkVisitor& visitor, int64_t* expandLeft = nullptr)
+        : options_(options), limits_(options.limits), budget_(budget), visitor_(visitor),
+          totalLeft_(expandLeft ? *expandLeft : ownTotal_) {}
 
     void walkFile(const std::string& path) {
         totalLeft_ = limits_.totalBytes();
@@ -50,14 +56,58 @@ public:
         walkSource(name, std::move(content), 0, false);
     }
 
+    // The stream that starts `offset` bytes into `content`, content named
+    // `name` at `depth`, walked as NAME!@OFFSET when one starts there.
+    bool walkStreamIn(const std::string& name, const ByteSource& content, int64_t offset, int depth) {
+        if (offset < 0 || offset >= content.size()) return false;
+        // One read as long as a search's piece, so that a window on a stream lets it go this far.
+        std::vector<uint8_t> start(size_t(std::min<int64_t>(content.size() - offset, int64_t{64} << 10)));
+        if (!content.readAt(offset, start)) return false;
+        const StreamFormat* format = streamHeldAt(std::span(start).first(std::min(start.size(), kStreamTrialBytes)));
+        if (!format) return false;
+        // Content that is a compressed file as a whole reaches a search only
+        // when the walk did not open it, and said why.
+        if (offset == 0 && contentKindOf(std::span(start).first(std::min(start.size(), kContentKindBytes)), content.size()) ==
+                               ContentKind::Compressed)
+            return true;
+        const std::string streamName = name + "!@" + longOffsetHex(offset);
+        if (!onTheWay(streamName) || tooDeep(streamName, depth)) return true;
+        if (totalLeft_ <= 0) {
+            noteTotalSpent(streamName);
+            return true;
+        }
+        SourceStream compressed(content, offset);
+        const std::unique_ptr<InputStream> decoder = format->decoder(compressed);
+        CleanStream clean(*decoder);
+        LimitedStream limited(clean, limits_.expandBytes, totalLeft_);
+        if (!guarded(streamName, [&] { walkStream(streamName, limited, depth + 1, true); })) return true;
+        if (clean.failure()) visitor_.message(streamName, streamFailedText(format->name, clean.failure()->cutShort ? std::string() : clean.failure()->reason, clean.delivered()), false);
+        else noteCut(streamName, limited);
+        return true;
+    }
+
 private:
+    // Whether the target is `name` or lies inside it: NAME!/MEMBER or NAME!@OFFSET.
     bool onTheWay(const std::string& name) const {
         const std::optional<std::string>& target = options_.target;
-        return !target || *target == name || (target->starts_with(name) && target->compare(name.size(), 2, "!/") == 0);
+        return !target || *target == name ||
+               (target->starts_with(name) && (target->compare(name.size(), 2, "!/") == 0 || target->compare(name.size(), 2, "!@") == 0));
     }
     bool isTarget(const std::string& name) const { return options_.target && *options_.target == name; }
 
+    // The offset of the stream inside `name` the target names next, if it does.
+    std::optional<int64_t> targetStreamIn(const std::string& name) const {
+        const std::optional<std::string>& target = options_.target;
+        if (!target || !target->starts_with(name) || target->compare(name.size(), 2, "!@") != 0) return std::nullopt;
+        const size_t from = name.size() + 2, to = target->find('!', from);
+        return parseFilePosition(std::string_view(*target).substr(from, to == std::string::npos ? std::string::npos : to - from));
+    }
+
     void emit(WalkItem item) {
+        if (const std::optional<int64_t> offset = targetStreamIn(item.name)) {
+            walkStreamIn(item.name, *item.source, *offset, item.depth);
+            return;
+        }
         if (!options_.target || isTarget(item.name)) visitor_.item(std::move(item));
     }
 
@@ -70,13 +120,13 @@ private:
         const bool asBytes = kind == ContentKind::Plain ||
                              (isTarget(name) && (kind == ContentKind::Archive || kind == ContentKind::Fat12));
         if (asBytes || tooDeep(name, depth)) {
-            emit({name, std::move(source), inContainer, {}, nullptr});
+            emit({name, std::move(source), inContainer, {}, nullptr, depth});
             return;
         }
         // Containers in memory stay there while what they hold is walked.
         const int64_t held = source->inMemory() && kind != ContentKind::Msa ? source->size() : 0;
         if (held > 0 && !canHold(name, held)) {
-            emit({name, std::move(source), inContainer, {}, nullptr});
+            emit({name, std::move(source), inContainer, {}, nullptr, depth});
             return;
         }
         const ChainHold hold(chainHeld_, held);
@@ -156,7 +206,7 @@ private:
         }
         const std::optional<MsaGeometry> geometry = msaGeometryOf(msa);
         if (!canHold(name, geometry->diskBytes())) {
-            emit({name, std::move(source), inContainer, {}, nullptr});
+            emit({name, std::move(source), inContainer, {}, nullptr, depth});
             return;
         }
         MemoryBudget::Reservation reservation = budget_.reserve(geometry->diskBytes());
@@ -183,11 +233,11 @@ private:
         if (!disk->readAt(0, boot)) throw GlyphError(kStreamReadError);
         const std::optional<FatLayout> layout = fatLayoutOf(boot, disk->size());
         if (!layout || isTarget(name) || tooDeep(name, depth)) {
-            emit({name, std::move(disk), inContainer || layout, {}, nullptr});
+            emit({name, std::move(disk), inContainer || layout, {}, nullptr, depth});
             return;
         }
         const FatListing listing = listFat12(*disk, *layout);
-        WalkItem own{name, disk, true, {}, nullptr};
+        WalkItem own{name, disk, true, {}, nullptr, depth};
         for (const FatFile& file : listing.files) own.claimed.insert(own.claimed.end(), file.extents.begin(), file.extents.end());
         std::sort(own.claimed.begin(), own.claimed.end(), [](const ImageExtent& a, const ImageExtent& b) { return a.at < b.at; });
         emit(std::move(own));
@@ -288,7 +338,7 @@ private:
         const int64_t reach = got + stream.left();
         const std::optional<int64_t> length = known ? std::optional(std::min(*known, reach)) : std::nullopt;
         const WindowSource window(std::move(first), stream, limits_.windowBytes, visitor_.windowSpread(), length, reach);
-        emit({name, std::shared_ptr<const ByteSource>(&window, [](const ByteSource*) {}), inContainer, {}, &window});
+        emit({name, std::shared_ptr<const ByteSource>(&window, [](const ByteSource*) {}), inContainer, {}, &window, depth});
         if (std::exception_ptr failure = window.failure()) std::rethrow_exception(failure);
     }
 
@@ -311,7 +361,8 @@ private:
     MemoryBudget& budget_;
     WalkVisitor& visitor_;
     // The bytes the file given may still expand to. Streams hold on to it.
-    int64_t totalLeft_ = 0;
+    int64_t ownTotal_ = 0;
+    int64_t& totalLeft_;
     int64_t chainHeld_ = 0;      // bytes of the containers being walked held in memory
     std::string deepNoted_;      // the content last noted as nested too deep
 };
@@ -327,9 +378,15 @@ void walkContent(const std::string& name, std::shared_ptr<const ByteSource> cont
     Walker(options, budget, visitor).walkContent(name, std::move(content));
 }
 
+bool walkStreamIn(const std::string& name, const ByteSource& content, int64_t offset, int depth, const WalkOptions& options,
+                  MemoryBudget& budget, WalkVisitor& visitor, int64_t& expandLeft) {
+    return Walker(options, budget, visitor, &expandLeft).walkStreamIn(name, content, offset, depth);
+}
+
 std::string walkRootOf(const std::string& name) {
     if (name == "-" || fileExists(name)) return name;
-    for (size_t at = name.rfind("!/"); at != std::string::npos && at > 0; at = name.rfind("!/", at - 1)) {
+    for (size_t at = name.rfind('!'); at != std::string::npos && at > 0; at = name.rfind('!', at - 1)) {
+        if (name.compare(at, 2, "!/") != 0 && name.compare(at, 2, "!@") != 0) continue;
         const std::string root = name.substr(0, at);
         if (root == "-" || fileExists(root)) return root;
     }

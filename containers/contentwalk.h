@@ -1,8 +1,9 @@
 #pragma once
 // The walk through what a file holds: compressed files are their content
 // under their own name, an MSA image is its decoded disk, an archive's
-// members and a FAT12 disk's files are named CONTAINER!/PATH, at any depth
-// up to a limit. Each piece of content to search is handed on in the order
+// members and a FAT12 disk's files are named CONTAINER!/PATH, a compressed
+// stream starting inside other content CONTENT!@OFFSET (the offset of its
+// first byte there, in hexadecimal), at any depth up to a limit. Each piece of content to search is handed on in the order
 // a search of one worker would take them: a disk image's own bytes, then
 // its files in name order; an archive's members in the archive's order.
 //
@@ -59,6 +60,7 @@ struct WalkItem {
     // Set when the source is a window on a stream: it lives only while the
     // item is handed on, and tells where a stream of unknown length ended.
     const WindowSource* window = nullptr;
+    int depth = 0;  // the containers and streams it is inside
 };
 
 class WalkVisitor {
@@ -98,8 +100,18 @@ void walkFile(const std::string& path, const WalkOptions& options, MemoryBudget&
 void walkContent(const std::string& name, std::shared_ptr<const ByteSource> content, const WalkOptions& options,
                  MemoryBudget& budget, WalkVisitor& visitor);
 
+// Walks the compressed stream that starts `offset` bytes into `content`
+// (named `name`, `depth` containers deep), when one does
+// (containers/streams/streamformat.h), as content named NAME!@OFFSET: the
+// fonts of what decodes cleanly, and a note when the stream is cut short or
+// damaged. `expandLeft` is what the streams of the file may still expand
+// to (WalkLimits::totalBytes() for a file's first). Whether a stream
+// starts there.
+bool walkStreamIn(const std::string& name, const ByteSource& content, int64_t offset, int depth, const WalkOptions& options,
+                  MemoryBudget& budget, WalkVisitor& visitor, int64_t& expandLeft);
+
 // The file a name of the walk starts from: the name itself when it is a
-// file (or "-"), else its longest part before a "!/" that is.
+// file (or "-"), else its longest part before a "!/" or "!@" that is.
 std::string walkRootOf(const std::string& name);
 
 }  // namespace glyph

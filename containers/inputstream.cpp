@@ -32,6 +32,15 @@ int64_t skipStream(InputStream& stream, int64_t most) {
     return done;
 }
 
+size_t SourceStream::read(std::span<uint8_t> into) {
+    constexpr size_t kPieceRead = size_t{64} << 10;
+    const size_t count = size_t(std::min<int64_t>({int64_t(into.size()), int64_t(kPieceRead), source_.size() - at_}));
+    if (count == 0) return 0;
+    if (!source_.readAt(at_, into.first(count))) throw GlyphError(kStreamReadError);
+    at_ += int64_t(count);
+    return count;
+}
+
 size_t FdStream::read(std::span<uint8_t> into) {
     for (;;) {
         const ssize_t got = ::read(fd_, into.data(), into.size());

@@ -10,6 +10,8 @@
 #include <span>
 #include <vector>
 
+#include "io/bytesource.h"
+
 namespace glyph {
 
 class InputStream {
@@ -34,6 +36,19 @@ inline constexpr size_t kStreamChunk = size_t{1} << 20;
 
 // Reads up to `most` bytes of `stream` into `chunks`; how many came.
 int64_t readChunks(InputStream& stream, int64_t most, StreamChunks& chunks);
+
+// A source read forward from `offset` to its end, a search's piece at a
+// time (containers/windowsource.h lets such reads go far ahead).
+class SourceStream : public InputStream {
+public:
+    SourceStream(const ByteSource& source, int64_t offset) : source_(source), at_(offset) {}
+    size_t read(std::span<uint8_t> into) override;
+    std::optional<int64_t> length() const override { return source_.size() - at_; }
+
+private:
+    const ByteSource& source_;
+    int64_t at_;
+};
 
 // A file descriptor read forward: standard input when it is a pipe.
 class FdStream : public InputStream {

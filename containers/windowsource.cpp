@@ -49,7 +49,7 @@ bool WindowSource::readAt(int64_t offset, std::span<uint8_t> out) const {
     const auto length = int64_t(out.size());
     if (offset < 0 || offset > size_ || length > size_ - offset) return false;
     std::lock_guard lock(mutex_);
-    if (length >= kPieceRead) front_ = std::max(front_, offset);
+    if (length >= kPieceRead || offset + length == size_) front_ = std::max(front_, offset);
     const int64_t keepFrom = std::max<int64_t>(0, front_ - spread_);
     if (offset < low_) return false;
     const int64_t until = std::min(offset + length, end_.value_or(size_));

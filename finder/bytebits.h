@@ -5,7 +5,7 @@
 // row is the top six bits of its byte), which start two zero bytes or four
 // that are not (four rows of ink of a glyph 8 wide), which are control
 // characters, where a GEM header's characters may span sixteen, and where a
-// signature's or a PSF header's first bytes stand.
+// signature's, a PSF header's or a compressed stream's first bytes stand.
 //
 // A question about the byte `distance` bytes past each of 64 offsets is
 // the 64 bits from offset + distance on: one load where they start a byte
@@ -19,6 +19,7 @@
 #include <cstring>
 #include <vector>
 
+#include "containers/streams/streamformat.h"
 #include "finder/gemform.h"
 #include "finder/psfheader.h"
 #include "finder/tosbytes.h"
@@ -30,16 +31,19 @@ struct MarkPair {
     size_t distance;
     uint8_t first, second;
 };
-// Each kind's signature from its first byte that is not zero, and the
-// first two bytes of each PSF magic number.
+// Each kind's signature from its first byte that is not zero, the first
+// two bytes of each PSF magic number, and those of each compressed stream's
+// header.
 inline constexpr auto kMarkPairs = [] {
-    std::array<MarkPair, kFontKinds.size() + 2> pairs{};
+    std::array<MarkPair, kFontKinds.size() + 2 + kStreamMarks.size()> pairs{};
     for (size_t k = 0; k < kFontKinds.size(); ++k) {
         const size_t at = size_t(signatureAnchor(kFontKinds[k]));
         pairs[k] = {at, kFontKinds[k].signature[at], kFontKinds[k].signature[at + 1]};
     }
     pairs[kFontKinds.size()] = {0, kPsf1Magic[0], kPsf1Magic[1]};
     pairs[kFontKinds.size() + 1] = {0, kPsf2Magic[0], kPsf2Magic[1]};
+    for (size_t s = 0; s < kStreamMarks.size(); ++s)
+        pairs[kFontKinds.size() + 2 + s] = {0, kStreamMarks[s][0], kStreamMarks[s][1]};
     return pairs;
 }();
 

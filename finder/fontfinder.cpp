@@ -46,7 +46,8 @@ bool plainlyBetter(const Survivor& a, const Survivor& b) {
 class Search {
 public:
     Search(const ByteSource& source, const FoundFontSink& sink, const FindScope& scope)
-        : source_(source), order_(sink), wanted_(scope.shapeKinds & 0xF), workers_(scope.workers) {
+        : source_(source), order_(sink), streams_(scope.streams), wanted_(scope.shapeKinds & 0xF), workers_(scope.workers) {
+        if (streams_) wanted_ |= kMayBeStream;
         if (scope.glyphAfterGlyph) wanted_ |= kMayBeGlyphSpace;
         if (scope.headers) wanted_ |= kMayBeGemHeader | kMayBePsfHeader;
         if (scope.signatures)
@@ -101,6 +102,7 @@ private:
             order_.flushBefore(pieceEnd - kOrderLag);
             return;
         }
+        for (int64_t offset : found.streams) streams_(offset);
         for (const FoundFont& line : found.lines) order_.add(line);
         for (Survivor& s : found.survivors) survivors_.push_back(std::move(s));
         decideSurvivors(pieceEnd);
@@ -176,6 +178,7 @@ private:
 
     const ByteSource& source_;
     LineOrder order_;
+    const StreamSink& streams_;
     unsigned wanted_;
     unsigned workers_;
     std::deque<Survivor> survivors_;

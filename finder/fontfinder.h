@@ -1,7 +1,8 @@
 #pragma once
 // The search of one file for every font, whatever its first bytes: the
 // four TOS kinds, fonts stored glyph after glyph in the cells of PC, BIOS and
-// home computer fonts, and every GEM font header.
+// home computer fonts, every GEM font header, and where compressed streams
+// start whose content the caller searches in turn.
 //
 // The file is read in pieces that overlap by more than two fonts' height, so
 // memory stays small for a file of any size. Every offset gets the first
@@ -21,6 +22,8 @@
 namespace glyph {
 
 using FoundFontSink = std::function<void(const FoundFont&)>;
+// Where a compressed stream starts that decodes (containers/streams/streamformat.h).
+using StreamSink = std::function<void(int64_t offset)>;
 
 // What a search looks for: everything, or less when only some lines matter.
 struct FindScope {
@@ -28,6 +31,9 @@ struct FindScope {
     bool glyphAfterGlyph = true;  // fonts stored glyph after glyph, by their look
     bool headers = true;
     bool signatures = true;
+    // Compressed streams are looked for when this is set, and told to it
+    // in offset order on the calling thread, as they are found.
+    StreamSink streams;
     unsigned workers = 0;  // threads that judge the file's pieces; 0: one per processor
 };
 

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "base/errors.h"
+#include "containers/streams/streamformat.h"
 #include "finder/glyphafterglyph.h"
 #include "finder/prefilter.h"
 #include "finder/psfheader.h"
@@ -113,6 +114,7 @@ public:
                                      found_.lines.push_back(fontLine(offset, kFontKinds[size_t(k)].layout, FindMethod::Signature));
                              if (mask & kMayBeGemHeader) tryHeader(offset);
                              if (mask & kMayBePsfHeader) tryPsfHeader(offset);
+                             if (mask & kMayBeStream) tryStream(offset);
                              for (int k = 0; k < int(kFontKinds.size()); ++k)
                                  if (mask >> k & 1) tryShape(k, offset);
                              for (size_t c = 0; c < kGlyphAfterGlyphCells.size(); ++c)
@@ -185,6 +187,13 @@ private:
         if (!header) return;
         found_.lines.push_back({offset, FoundWhat::PsfHeader, layoutOf(*header), FindMethod::Header, std::nullopt, header});
         found_.lines.push_back({offset + header->glyphsAt, FoundWhat::Font, layoutOf(*header), FindMethod::Header, std::nullopt, header});
+    }
+
+    // A compressed stream that starts to decode; the search opens it after
+    // the file's own lines.
+    void tryStream(int64_t offset) {
+        const std::span<const uint8_t> window(at(offset), std::min(size_t(bufferEnd() - offset), kStreamTrialBytes));
+        if (streamHeldAt(window)) found_.streams.push_back(offset);
     }
 
     static FoundFont fontLine(int64_t offset, const Layout& layout, FindMethod method) {

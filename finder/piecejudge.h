@@ -35,6 +35,7 @@ struct PieceFindings {
     bool hole = false;  // the piece and the bytes around it lie in a hole of a sparse file, unread
     std::vector<FoundFont> lines;
     std::vector<Survivor> survivors;  // in order of their offsets
+    std::vector<int64_t> streams;     // where a compressed stream starts to decode, in order
 };
 
 class PieceJudge {

@@ -1,7 +1,9 @@
 #include "finder/prefilter.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "containers/streams/streamformat.h"
 #include "finder/gemheader.h"
 #include "finder/psfheader.h"
 #include "finder/tosbytes.h"
@@ -39,6 +41,10 @@ CandidateMask candidateMaskAt(const uint8_t* data, size_t size, size_t at, Candi
     }
     if ((wanted & kMayBeGemHeader) && kGemHeaderBytes <= left && mayBeGemHeader(data + at)) mask |= kMayBeGemHeader;
     if ((wanted & kMayBePsfHeader) && kPsf1HeaderBytes <= left && mayBePsfHeader(data + at)) mask |= kMayBePsfHeader;
+    if ((wanted & kMayBeStream) && left >= 2 &&
+        std::any_of(kStreamMarks.begin(), kStreamMarks.end(),
+                    [&](const StreamMark& mark) { return data[at] == mark[0] && data[at + 1] == mark[1]; }))
+        mask |= kMayBeStream;
     for (size_t k = 0; k < kFontKinds.size(); ++k) {
         const std::span<const uint8_t> signature = kFontKinds[k].signature;
         if ((wanted & signatureAt(k)) && signature.size() <= left &&

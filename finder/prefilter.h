@@ -18,14 +18,17 @@ namespace glyph {
 
 // What may start at an offset: a font of kFontKinds[0..3] (bits 0..3), a
 // GEM or PSF header, the space glyph of a font stored glyph after glyph
-// (finder/glyphspace.h), or what does start there: a kind's signature, whole.
+// (finder/glyphspace.h), a compressed stream, or what does start there: a
+// kind's signature, whole.
 inline constexpr unsigned kMayBeGemHeader = 1u << 4;
 constexpr unsigned signatureAt(size_t kind) { return 1u << (5 + kind); }
 inline constexpr unsigned kMayBeGlyphSpace = 1u << 9;
 inline constexpr unsigned kMayBePsfHeader = 1u << 10;
+// The header of a compressed stream (containers/streams/streamformat.h).
+inline constexpr unsigned kMayBeStream = 1u << 11;
 inline constexpr unsigned kAnySignature = signatureAt(0) | signatureAt(1) | signatureAt(2) | signatureAt(3);
 using CandidateMask = unsigned;
-inline constexpr CandidateMask kEverything = (1u << 11) - 1;
+inline constexpr CandidateMask kEverything = (1u << 12) - 1;
 
 // The offsets `first` <= i < `last` of `data` (of `size` bytes) that pass
 // the first look for anything in `wanted`, each with its mask and the cells
@@ -40,9 +43,9 @@ void forEachCandidate(const uint8_t* data, size_t size, size_t first, size_t las
 CandidateMask candidateMaskAt(const uint8_t* data, size_t size, size_t at, CandidateMask wanted);
 
 // Sixty-four offsets from a multiple of 64, bit i standing for offset + i:
-// which may start each kind (four masks), a GEM header, a signature or a
-// PSF header (marked: the first two bytes of one are there), the space of a
-// glyph-after-glyph font.
+// which may start each kind (four masks), a GEM header, a signature, a PSF
+// header or a compressed stream (marked: the first two bytes of one are
+// there), the space of a glyph-after-glyph font.
 struct RoundMasks {
     uint64_t kind[4];
     uint64_t gem;
@@ -58,7 +61,7 @@ struct RoundMasks {
 
 inline CandidateMask RoundMasks::maskOf(unsigned lane) const {
     CandidateMask mask = (gem >> lane & 1) ? kMayBeGemHeader : 0;
-    if (marked >> lane & 1) mask |= kMayBePsfHeader | kAnySignature;
+    if (marked >> lane & 1) mask |= kMayBePsfHeader | kAnySignature | kMayBeStream;
     for (unsigned k = 0; k < 4; ++k) mask |= CandidateMask(kind[k] >> lane & 1) << k;
     return mask;
 }

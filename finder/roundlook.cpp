@@ -269,7 +269,7 @@ GLYPH_INLINE bool lookAtRound(const ByteBits::Round& bits, CandidateMask wanted,
     const uint64_t gem = (wanted & kMayBeGemHeader) ? gemLanes(bits) : 0;
     m.kind[0] = kind0, m.kind[1] = kind1, m.kind[2] = kind2, m.kind[3] = kind3;
     m.gem = gem;
-    m.marked = (wanted & (kMayBePsfHeader | kAnySignature)) ? bits.marks() : 0;
+    m.marked = (wanted & (kMayBePsfHeader | kAnySignature | kMayBeStream)) ? bits.marks() : 0;
     m.space = (wanted & kMayBeGlyphSpace)
                   ? spaceLanes(bits, m.cell, std::make_index_sequence<kGlyphAfterGlyphCells.size()>{})
                   : 0;

@@ -9,7 +9,7 @@ packages="g++ cmake make pkg-config zlib1g-dev libharfbuzz-dev libwoff-dev libfo
 libxcb1-dev googletest libgtest-dev \
 libbenchmark-dev pngcheck kbd xfonts-utils fontconfig desktop-file-utils groff-base dpkg-dev file \
 clang libclang-rt-14-dev time console-setup-linux console-data \
-libarchive-dev libarchive-tools p7zip-full zip unzip xz-utils bzip2 zstd mtools hatari python3 \
+libarchive-dev liblzma-dev libzstd-dev libbz2-dev liblz4-dev lz4 libarchive-tools p7zip-full zip unzip xz-utils bzip2 zstd mtools hatari python3 \
 libfreetype-dev opentype-sanitizer python3-fonttools libpng-dev pcf2bdf xfonts-base python3-pil pango1.0-tools chromium"
 
 missing=""

@@ -1,0 +1,74 @@
+// gzip and zlib streams: deflate data behind a header of ten bytes or more
+// (gzip) or of two (zlib), undone by zlib.
+
+#include <zlib.h>
+
+#include "containers/streams/compressedinput.h"
+#include "containers/streams/streamformat.h"
+
+namespace glyph {
+
+namespace {
+
+constexpr int kGzipWindowBits = 16 + MAX_WBITS, kZlibWindowBits = MAX_WBITS;
+
+class InflateStream : public InputStream {
+public:
+    InflateStream(InputStream& compressed, int windowBits) : input_(compressed) {
+        if (inflateInit2(&z_, windowBits) != Z_OK) throw std::bad_alloc();
+    }
+    ~InflateStream() override { inflateEnd(&z_); }
+
+    size_t read(std::span<uint8_t> into) override {
+        if (done_ || into.empty()) return 0;
+        z_.next_out = into.data();
+        z_.avail_out = uInt(std::min<size_t>(into.size(), UINT32_MAX));
+        while (z_.avail_out == into.size()) {
+            const std::span<const uint8_t> in = input_.available();
+            if (in.empty()) streamCutShort();
+            z_.next_in = const_cast<Bytef*>(in.data());
+            z_.avail_in = uInt(std::min<size_t>(in.size(), UINT32_MAX));
+            const int result = inflate(&z_, Z_NO_FLUSH);
+            input_.take(in.size() - z_.avail_in);
+            if (result == Z_STREAM_END) {
+                done_ = true;
+                break;
+            }
+            if (result == Z_MEM_ERROR) throw std::bad_alloc();
+            if (result != Z_OK && result != Z_BUF_ERROR) streamDamaged(z_.msg ? z_.msg : "damaged data");
+        }
+        return into.size() - z_.avail_out;
+    }
+
+private:
+    CompressedInput input_;
+    z_stream z_{};
+    bool done_ = false;
+};
+
+// The deflate data's first block is of a type that exists.
+bool firstBlockTyped(uint8_t first) { return (first >> 1 & 3) != 3; }
+
+bool gzipHeader(std::span<const uint8_t> b) {
+    // Deflate, no reserved flags, the compression hint and a known system.
+    return b.size() >= 11 && b[0] == 0x1F && b[1] == 0x8B && b[2] == 8 && (b[3] & 0xE0) == 0 &&
+           (b[8] == 0 || b[8] == 2 || b[8] == 4) && (b[9] <= 13 || b[9] == 255);
+}
+
+bool zlibHeader(std::span<const uint8_t> b) {
+    // Deflate with a 32 KiB window, no preset dictionary, the check of the two bytes.
+    return b.size() >= 3 && b[0] == 0x78 && (b[1] & 0x20) == 0 && (b[0] * 256 + b[1]) % 31 == 0 && firstBlockTyped(b[2]);
+}
+
+}  // namespace
+
+extern const StreamFormat kGzipStream{
+    "gzip", gzipHeader,
+    [](InputStream& in) -> std::unique_ptr<InputStream> { return std::make_unique<InflateStream>(in, kGzipWindowBits); },
+    false};
+extern const StreamFormat kZlibStream{
+    "zlib", zlibHeader,
+    [](InputStream& in) -> std::unique_ptr<InputStream> { return std::make_unique<InflateStream>(in, kZlibWindowBits); },
+    false};
+
+}  // namespace glyph

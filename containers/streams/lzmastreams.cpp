@@ -1,0 +1,91 @@
+// xz streams and lzma "alone" streams (a header of properties, dictionary
+// size and length, as Linux kernels and EDK2 firmware keep them), undone by
+// liblzma.
+
+#include <lzma.h>
+
+#include <bit>
+
+#include "containers/streams/compressedinput.h"
+#include "containers/streams/streamformat.h"
+
+namespace glyph {
+
+namespace {
+
+class LzmaStream : public InputStream {
+public:
+    LzmaStream(InputStream& compressed, bool alone) : input_(compressed) {
+        const lzma_ret made = alone ? lzma_alone_decoder(&z_, UINT64_MAX) : lzma_stream_decoder(&z_, UINT64_MAX, 0);
+        if (made != LZMA_OK) throw std::bad_alloc();
+    }
+    ~LzmaStream() override { lzma_end(&z_); }
+
+    size_t read(std::span<uint8_t> into) override {
+        if (done_ || into.empty()) return 0;
+        z_.next_out = into.data();
+        z_.avail_out = into.size();
+        while (z_.avail_out == into.size()) {
+            const std::span<const uint8_t> in = input_.available();
+            z_.next_in = in.data();
+            z_.avail_in = in.size();
+            // At the end of the bytes, a stream without an end marker ends.
+            const lzma_ret result = lzma_code(&z_, in.empty() ? LZMA_FINISH : LZMA_RUN);
+            input_.take(in.size() - z_.avail_in);
+            if (result == LZMA_STREAM_END) {
+                done_ = true;
+                break;
+            }
+            if (result == LZMA_MEM_ERROR) throw std::bad_alloc();
+            if (result == LZMA_BUF_ERROR || (in.empty() && result == LZMA_OK)) streamCutShort();
+            if (result != LZMA_OK) streamDamaged(reasonOf(result));
+        }
+        return into.size() - z_.avail_out;
+    }
+
+private:
+    static const char* reasonOf(lzma_ret result) {
+        switch (result) {
+            case LZMA_FORMAT_ERROR: return "not a stream of the format";
+            case LZMA_OPTIONS_ERROR: return "options the decoder does not know";
+            case LZMA_DATA_ERROR: return "damaged data";
+            case LZMA_MEMLIMIT_ERROR: return "needs more memory than allowed";
+            default: return "damaged data";
+        }
+    }
+
+    CompressedInput input_;
+    lzma_stream z_ = LZMA_STREAM_INIT;
+    bool done_ = false;
+};
+
+bool xzHeader(std::span<const uint8_t> b) {
+    // The magic number, no reserved flags, and the flags' CRC32.
+    static constexpr uint8_t kMagic[] = {0xFD, '7', 'z', 'X', 'Z', 0};
+    return b.size() >= 12 && std::equal(std::begin(kMagic), std::end(kMagic), b.begin()) && b[6] == 0 && (b[7] & 0xF0) == 0 &&
+           lzma_crc32(b.data() + 6, 2, 0) == le32(b.data() + 8);
+}
+
+bool lzmaHeader(std::span<const uint8_t> b) {
+    if (b.size() < 14 || b[0] != 0x5D) return false;
+    // The dictionary is 2^n or 2^n + 2^(n-1) bytes, 4 KiB or more, as every
+    // encoder writes it; the length is unknown, or content that can hold a
+    // font and is not absurd; the range coder's first byte is 0.
+    const uint32_t dictionary = le32(b.data() + 1);
+    const uint32_t top = std::bit_floor(dictionary);
+    const bool usual = dictionary >= 4096 && (dictionary == top || dictionary == top + top / 2);
+    const uint64_t length = le64(b.data() + 5);
+    const bool plausible = length == UINT64_MAX || (length >= uint64_t(kSmallestStreamContent) && length < uint64_t{1} << 38);
+    return usual && plausible && b[13] == 0;
+}
+
+}  // namespace
+
+extern const StreamFormat kXzStream{
+    "xz", xzHeader, [](InputStream& in) -> std::unique_ptr<InputStream> { return std::make_unique<LzmaStream>(in, false); },
+    true};
+extern const StreamFormat kLzmaStream{
+    "lzma", lzmaHeader, [](InputStream& in) -> std::unique_ptr<InputStream> { return std::make_unique<LzmaStream>(in, true); },
+    false};
+
+}  // namespace glyph

@@ -1,0 +1,68 @@
+#pragma once
+// Compressed streams that may start anywhere inside other bytes: a kernel's
+// payload, a firmware volume's sections, a save state's blocks. Each format
+// is one file that says how its header looks and how its stream is undone,
+// by the library made for it; streamformats.cpp lists them.
+//
+// A header found by chance in code or text is no stream: the search opens
+// only what starts to decode (streamHeldAt), and what decodes at all is
+// searched as far as it decodes cleanly.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include "containers/inputstream.h"
+
+namespace glyph {
+
+struct StreamFormat {
+    std::string_view name;  // as notes name it: "gzip", "lzma"
+    // Whether `bytes`, up to kStreamHeaderBytes from where the stream would
+    // start (fewer where the content ends), hold the format's header. Cheap:
+    // every offset whose first two bytes are a mark of the format is asked.
+    bool (*header)(std::span<const uint8_t> bytes);
+    // The stream's content, decoded from `compressed` up to the stream's
+    // end; bytes after it are not read as the stream's. Throws GlyphError
+    // (streamDamagedText) where the stream cannot be decoded on.
+    std::unique_ptr<InputStream> (*decoder)(InputStream& compressed);
+    // Whether the header carries a check of its own (a checksum, a magic
+    // number of six bytes or more), so that a header that holds is a stream
+    // even before any content has come out of it.
+    bool headerChecked;
+};
+
+// The first two bytes of some format's header, at the stream's first byte.
+using StreamMark = std::array<uint8_t, 2>;
+inline constexpr std::array<StreamMark, 11> kStreamMarks{{
+    {0x1F, 0x8B},                                              // gzip
+    {0x78, 0x01}, {0x78, 0x5E}, {0x78, 0x9C}, {0x78, 0xDA},    // zlib, each compression level
+    {0xFD, 0x37},                                              // xz
+    {0x5D, 0x00},                                              // lzma "alone": lc=3 lp=0 pb=2, every encoder's default
+    {0x28, 0xB5},                                              // zstd
+    {0x42, 0x5A},                                              // bzip2 "BZ"
+    {0x04, 0x22},                                              // lz4 frame
+    {0x02, 0x21},                                              // lz4 legacy frame (the Linux kernel's)
+}};
+
+// The bytes a header is looked at.
+inline constexpr size_t kStreamHeaderBytes = 32;
+// The bytes a trial decoding reads before it decides (streamHeldAt).
+inline constexpr size_t kStreamTrialBytes = size_t{4} << 10;
+// Content shorter than this holds no font: such a stream is not opened.
+inline constexpr int64_t kSmallestStreamContent = 64;
+
+// Every format, in the order a header is tried.
+std::span<const StreamFormat* const> streamFormats();
+
+// The format of the stream that starts `bytes` (the first kStreamTrialBytes
+// or fewer from there), if one does: its header holds, and decoding what
+// is there gives at least kSmallestStreamContent bytes or, for a header
+// with a check of its own, does not fail before the bytes run out. A
+// stream that ends sooner holds no font and is none.
+const StreamFormat* streamHeldAt(std::span<const uint8_t> bytes);
+
+}  // namespace glyph
