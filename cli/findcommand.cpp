@@ -22,6 +22,8 @@
 #include "cli/namedcontent.h"
 #include "cli/outputwatch.h"
 #include "containers/contentwalk.h"
+#include "containers/streams/streamcopy.h"
+#include "containers/streams/streamformat.h"
 #include "finder/findline.h"
 #include "finder/fontblock.h"
 #include "finder/fontfinder.h"
@@ -38,6 +40,9 @@ constexpr int64_t kHeldBytes = int64_t{32} << 20;
 constexpr size_t kWalkAhead = 64;
 // Searches that open compressed streams at once.
 constexpr std::ptrdiff_t kStreamsAtOnce = 2;
+// The bytes of the streams in one piece of content read through a window
+// copied while it has them, an eighth of it at most for one stream.
+constexpr int64_t kStreamCopyBytes = int64_t{32} << 20;
 
 // The bytes a line stands for.
 int64_t lineBytes(const FoundFont& found) {
@@ -316,8 +321,15 @@ private:
         if (item.window) scope.workers = std::min(scope.workers, kWindowWorkers);
         // Bytes count as the search reaches them; bytes in memory are not read.
         const OutputWatchedSource watched(*item.source, &counts_.bytes);
-        std::vector<int64_t> streams;
-        scope.streams = [&](int64_t offset) { streams.push_back(offset); };
+        // A window lets a stream's bytes go as the search goes on: they are
+        // copied while it has them.
+        std::vector<StreamCopy> streams;
+        int64_t copied = 0;
+        scope.streams = [&](int64_t offset) {
+            const int64_t most = item.window && copied < kStreamCopyBytes ? kStreamCopyBytes / 8 : 0;
+            streams.push_back(copyStreamAt(*item.source, offset, most));
+            copied += int64_t(streams.back().bytes().size());
+        };
         try {
             findFonts(
                 watched,
@@ -345,8 +357,9 @@ private:
 
     // The content of each compressed stream in `item`, searched here, its
     // lines after the item's own. A stream in content read through a
-    // window is read again from the file: the window has let its bytes go.
-    void searchStreams(size_t i, const WalkItem& item, const std::vector<int64_t>& streams, Searched& searched,
+    // window is opened from its copy when that holds it, else read again
+    // from the file: the window has let its bytes go.
+    void searchStreams(size_t i, const WalkItem& item, const std::vector<StreamCopy>& streams, Searched& searched,
                        int64_t& expandLeft, bool inStream) {
         StreamVisitor visitor(*this, i, searched, expandLeft);
         // A few searches open streams at once, each holding what it decodes;
@@ -358,10 +371,15 @@ private:
             }
         } slot{inStream ? nullptr : &streamSlots_};
         if (slot.taken) slot.taken->acquire();
-        for (int64_t offset : streams) {
+        for (const StreamCopy& copy : streams) {
+            const int64_t offset = copy.offset();
             try {
                 if (!item.window) {
                     walkStreamIn(item.name, *item.source, offset, item.depth, options_, streamBudget_, visitor, expandLeft);
+                    continue;
+                }
+                if (streamEndsWithin(copy.bytes(), options_.limits.expandBytes)) {
+                    walkStreamIn(item.name, copy, offset, item.depth, options_, streamBudget_, visitor, expandLeft);
                     continue;
                 }
                 const std::string root = walkRootOf(item.name);

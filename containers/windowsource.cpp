@@ -7,7 +7,8 @@ namespace glyph {
 
 WindowSource::WindowSource(StreamChunks first, InputStream& rest, int64_t capacity, int64_t spread,
                            std::optional<int64_t> length, int64_t assumed)
-    : chunks_(std::move(first)), rest_(rest), capacity_(capacity), spread_(spread), size_(length.value_or(assumed)) {
+    : chunks_(std::move(first)), rest_(rest), capacity_(capacity), spread_(spread), size_(length.value_or(assumed)),
+      lengthKnown_(length.has_value()) {
     for (const std::vector<uint8_t>& chunk : chunks_) high_ += int64_t(chunk.size());
     if (length && high_ >= *length) end_ = *length;
 }
@@ -49,7 +50,9 @@ bool WindowSource::readAt(int64_t offset, std::span<uint8_t> out) const {
     const auto length = int64_t(out.size());
     if (offset < 0 || offset > size_ || length > size_ - offset) return false;
     std::lock_guard lock(mutex_);
-    if (length >= kPieceRead || offset + length == size_) front_ = std::max(front_, offset);
+    // A read as long as a piece, or one to the end of a stream of known
+    // length, is the search's furthest.
+    if (length >= kPieceRead || (lengthKnown_ && length > 0 && offset + length == size_)) front_ = std::max(front_, offset);
     const int64_t keepFrom = std::max<int64_t>(0, front_ - spread_);
     if (offset < low_) return false;
     const int64_t until = std::min(offset + length, end_.value_or(size_));

@@ -52,6 +52,7 @@ private:
     mutable std::exception_ptr failure_;
     InputStream& rest_;
     int64_t capacity_, spread_, size_;
+    bool lengthKnown_;
 };
 
 }  // namespace glyph

@@ -17,13 +17,15 @@ public:
     ~Bzip2Stream() override { BZ2_bzDecompressEnd(&z_); }
 
     size_t read(std::span<uint8_t> into) override {
+        failure_.throwKept();
         if (done_ || into.empty()) return 0;
         const unsigned room = unsigned(std::min<size_t>(into.size(), UINT32_MAX));
         z_.next_out = reinterpret_cast<char*>(into.data());
         z_.avail_out = room;
+        const auto made = [&] { return size_t(room - z_.avail_out); };
         while (z_.avail_out == room) {
             const std::span<const uint8_t> in = input_.available();
-            if (in.empty()) streamCutShort();
+            if (in.empty()) return failure_.after(made(), streamCutShort());
             z_.next_in = const_cast<char*>(reinterpret_cast<const char*>(in.data()));
             z_.avail_in = unsigned(std::min<size_t>(in.size(), UINT32_MAX));
             const int result = BZ2_bzDecompress(&z_);
@@ -33,13 +35,14 @@ public:
                 break;
             }
             if (result == BZ_MEM_ERROR) throw std::bad_alloc();
-            if (result != BZ_OK) streamDamaged("damaged data");
+            if (result != BZ_OK) return failure_.after(made(), streamDamaged("damaged data"));
         }
-        return room - z_.avail_out;
+        return made();
     }
 
 private:
     CompressedInput input_;
+    KeptFailure failure_;
     bz_stream z_{};
     bool done_ = false;
 };

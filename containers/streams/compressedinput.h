@@ -3,7 +3,10 @@
 // buffer the library decodes from, and how a decoder says its stream
 // cannot be decoded on.
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -25,31 +28,52 @@ private:
     bool cutShort_;
 };
 
-[[noreturn]] inline void streamCutShort() { throw StreamDecodeError(kCompressedDataCutShort, true); }
-[[noreturn]] inline void streamDamaged(const std::string& reason) { throw StreamDecodeError(reason, false); }
+inline StreamDecodeError streamCutShort() { return StreamDecodeError(kCompressedDataCutShort, true); }
+inline StreamDecodeError streamDamaged(const std::string& reason) { return StreamDecodeError(reason, false); }
+
+// A decoder's failure met after some content came out in the same read:
+// that content goes out first, and the failure with the next read.
+class KeptFailure {
+public:
+    // Throws the failure kept by the last read, if there is one.
+    void throwKept() {
+        if (kept_) throw *kept_;
+    }
+    // `made` bytes came out before `failure`: returns them, or throws when none did.
+    size_t after(size_t made, const StreamDecodeError& failure) {
+        if (made == 0) throw failure;
+        kept_ = failure;
+        return made;
+    }
+
+private:
+    std::optional<StreamDecodeError> kept_;
+};
 
 // The compressed bytes, read from their stream as the decoder takes them.
 class CompressedInput {
 public:
-    explicit CompressedInput(InputStream& stream) : stream_(stream), buffer_(size_t{64} << 10) {}
+    explicit CompressedInput(InputStream& stream)
+        : stream_(stream), buffer_(std::make_unique_for_overwrite<uint8_t[]>(kBufferBytes)) {}
 
     // The bytes read and not yet taken; read on when none are left. Empty
     // only where the compressed bytes end.
     std::span<const uint8_t> available() {
         if (at_ == end_ && !ended_) {
             at_ = 0;
-            end_ = stream_.read(buffer_);
+            end_ = stream_.read(std::span(buffer_.get(), kBufferBytes));
             ended_ = end_ == 0;
         }
-        return std::span<const uint8_t>(buffer_).subspan(at_, end_ - at_);
+        return std::span<const uint8_t>(buffer_.get() + at_, end_ - at_);
     }
     // The decoder has taken `count` of the available bytes.
     void take(size_t count) { at_ += count; }
     bool ended() const { return ended_ && at_ == end_; }
 
 private:
+    static constexpr size_t kBufferBytes = size_t{64} << 10;
     InputStream& stream_;
-    std::vector<uint8_t> buffer_;
+    std::unique_ptr<uint8_t[]> buffer_;
     size_t at_ = 0, end_ = 0;
     bool ended_ = false;
 };

@@ -20,12 +20,15 @@ public:
     ~InflateStream() override { inflateEnd(&z_); }
 
     size_t read(std::span<uint8_t> into) override {
+        failure_.throwKept();
         if (done_ || into.empty()) return 0;
+        into = into.first(std::min<size_t>(into.size(), UINT32_MAX));
         z_.next_out = into.data();
-        z_.avail_out = uInt(std::min<size_t>(into.size(), UINT32_MAX));
+        z_.avail_out = uInt(into.size());
+        const auto made = [&] { return into.size() - z_.avail_out; };
         while (z_.avail_out == into.size()) {
             const std::span<const uint8_t> in = input_.available();
-            if (in.empty()) streamCutShort();
+            if (in.empty()) return failure_.after(made(), streamCutShort());
             z_.next_in = const_cast<Bytef*>(in.data());
             z_.avail_in = uInt(std::min<size_t>(in.size(), UINT32_MAX));
             const int result = inflate(&z_, Z_NO_FLUSH);
@@ -35,13 +38,14 @@ public:
                 break;
             }
             if (result == Z_MEM_ERROR) throw std::bad_alloc();
-            if (result != Z_OK && result != Z_BUF_ERROR) streamDamaged(z_.msg ? z_.msg : "damaged data");
+            if (result != Z_OK && result != Z_BUF_ERROR) return failure_.after(made(), streamDamaged(z_.msg ? z_.msg : "damaged data"));
         }
-        return into.size() - z_.avail_out;
+        return made();
     }
 
 private:
     CompressedInput input_;
+    KeptFailure failure_;
     z_stream z_{};
     bool done_ = false;
 };

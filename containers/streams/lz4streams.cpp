@@ -26,12 +26,13 @@ public:
         size_t made = 0;
         while (!done_ && made == 0 && !into.empty()) {
             const std::span<const uint8_t> in = input_.available();
-            if (in.empty()) streamCutShort();
+            if (in.empty()) throw streamCutShort();
             size_t taken = in.size();
             made = into.size();
             const size_t result = LZ4F_decompress(z_, into.data(), &made, in.data(), &taken, nullptr);
             input_.take(taken);
-            if (LZ4F_isError(result)) streamDamaged(LZ4F_getErrorName(result));
+            // The library gives no content of a block that fails.
+            if (LZ4F_isError(result)) throw streamDamaged(LZ4F_getErrorName(result));
             done_ = result == 0;
         }
         return made;
@@ -51,7 +52,7 @@ public:
     explicit Lz4LegacyStream(InputStream& compressed) : input_(compressed) {
         uint8_t magic[4];
         if (!readAll(magic) || !std::equal(std::begin(magic), std::end(magic), std::begin(kLegacyMagic)))
-            streamDamaged("not a stream of the format");
+            throw streamDamaged("not a stream of the format");
     }
 
     size_t read(std::span<uint8_t> into) override {
@@ -79,11 +80,11 @@ private:
             return;
         }
         compressed_.resize(size);
-        if (!readAll(compressed_)) streamCutShort();
+        if (!readAll(compressed_)) throw streamCutShort();
         block_.resize(kLegacyBlock);
         const int made = LZ4_decompress_safe(reinterpret_cast<const char*>(compressed_.data()),
                                              reinterpret_cast<char*>(block_.data()), int(size), kLegacyBlock);
-        if (made < 0) streamDamaged("damaged data");
+        if (made < 0) throw streamDamaged("damaged data");
         block_.resize(size_t(made));
         at_ = 0;
     }

@@ -13,18 +13,24 @@ namespace glyph {
 
 namespace {
 
+// The memory a decoder may take, dictionary included: xz's largest preset
+// needs 65 MiB, a kernel's 32 MiB.
+constexpr uint64_t kMemoryLimit = uint64_t{320} << 20;
+
 class LzmaStream : public InputStream {
 public:
     LzmaStream(InputStream& compressed, bool alone) : input_(compressed) {
-        const lzma_ret made = alone ? lzma_alone_decoder(&z_, UINT64_MAX) : lzma_stream_decoder(&z_, UINT64_MAX, 0);
+        const lzma_ret made = alone ? lzma_alone_decoder(&z_, kMemoryLimit) : lzma_stream_decoder(&z_, kMemoryLimit, 0);
         if (made != LZMA_OK) throw std::bad_alloc();
     }
     ~LzmaStream() override { lzma_end(&z_); }
 
     size_t read(std::span<uint8_t> into) override {
+        failure_.throwKept();
         if (done_ || into.empty()) return 0;
         z_.next_out = into.data();
         z_.avail_out = into.size();
+        const auto made = [&] { return into.size() - z_.avail_out; };
         while (z_.avail_out == into.size()) {
             const std::span<const uint8_t> in = input_.available();
             z_.next_in = in.data();
@@ -37,10 +43,10 @@ public:
                 break;
             }
             if (result == LZMA_MEM_ERROR) throw std::bad_alloc();
-            if (result == LZMA_BUF_ERROR || (in.empty() && result == LZMA_OK)) streamCutShort();
-            if (result != LZMA_OK) streamDamaged(reasonOf(result));
+            if (result == LZMA_BUF_ERROR || (in.empty() && result == LZMA_OK)) return failure_.after(made(), streamCutShort());
+            if (result != LZMA_OK) return failure_.after(made(), streamDamaged(reasonOf(result)));
         }
-        return into.size() - z_.avail_out;
+        return made();
     }
 
 private:
@@ -55,6 +61,7 @@ private:
     }
 
     CompressedInput input_;
+    KeptFailure failure_;
     lzma_stream z_ = LZMA_STREAM_INIT;
     bool done_ = false;
 };
@@ -68,12 +75,12 @@ bool xzHeader(std::span<const uint8_t> b) {
 
 bool lzmaHeader(std::span<const uint8_t> b) {
     if (b.size() < 14 || b[0] != 0x5D) return false;
-    // The dictionary is 2^n or 2^n + 2^(n-1) bytes, 4 KiB or more, as every
-    // encoder writes it; the length is unknown, or content that can hold a
-    // font and is not absurd; the range coder's first byte is 0.
+    // The dictionary is 2^n or 2^n + 2^(n-1) bytes, from 4 KiB to 256 MiB,
+    // as encoders write it; the length is unknown, or content that can hold
+    // a font and is not absurd; the range coder's first byte is 0.
     const uint32_t dictionary = le32(b.data() + 1);
     const uint32_t top = std::bit_floor(dictionary);
-    const bool usual = dictionary >= 4096 && (dictionary == top || dictionary == top + top / 2);
+    const bool usual = dictionary >= 4096 && dictionary <= (256u << 20) && (dictionary == top || dictionary == top + top / 2);
     const uint64_t length = le64(b.data() + 5);
     const bool plausible = length == UINT64_MAX || (length >= uint64_t(kSmallestStreamContent) && length < uint64_t{1} << 38);
     return usual && plausible && b[13] == 0;

@@ -59,10 +59,16 @@ inline constexpr int64_t kSmallestStreamContent = 64;
 std::span<const StreamFormat* const> streamFormats();
 
 // The format of the stream that starts `bytes` (the first kStreamTrialBytes
-// or fewer from there), if one does: its header holds, and decoding what
-// is there gives at least kSmallestStreamContent bytes or, for a header
-// with a check of its own, does not fail before the bytes run out. A
-// stream that ends sooner holds no font and is none.
+// or fewer from there), if one does: its header holds, and what is there
+// decodes to the stream's end, its checks passing, or decodes without a
+// failure as far as the bytes go (a KiB or more of them for a header
+// without a check of its own). A stream with less than
+// kSmallestStreamContent bytes of content holds no font and is none.
 const StreamFormat* streamHeldAt(std::span<const uint8_t> bytes);
+
+// Whether `bytes` hold the stream they start with as far as it decodes, or
+// to `most` bytes of its content: it ends, fails or gives that much before
+// they run out.
+bool streamEndsWithin(std::span<const uint8_t> bytes, int64_t most);
 
 }  // namespace glyph

@@ -17,28 +17,56 @@ namespace {
 constexpr const StreamFormat* kFormats[] = {&kXzStream,   &kZstdStream, &kBzip2Stream, &kLz4Stream,
                                             &kLz4LegacyStream, &kGzipStream, &kZlibStream,  &kLzmaStream};
 
+// Content that comes out of the trial this far without a failure is a
+// stream's: chance bytes cannot give as much.
+constexpr int64_t kTrialContent = int64_t{1} << 20;
+// A header without a check of its own must be followed by this many bytes
+// that decode.
+constexpr size_t kUncheckedTrialBytes = 1024;
+
 // Whether decoding the first bytes of a stream of `format` gives what
-// streamHeldAt asks.
+// streamHeldAt asks. Chance bytes after a header often decode for a while
+// (a copy of a few bytes repeated gives hundreds), but never through a few
+// KiB, nor to an end whose checksum holds.
 bool startsToDecode(const StreamFormat& format, std::span<const uint8_t> bytes) {
     MemoryStream compressed(bytes);
-    std::vector<uint8_t> content(static_cast<size_t>(kSmallestStreamContent));
+    thread_local std::vector<uint8_t> content(size_t{64} << 10);
+    int64_t total = 0;
     try {
         const std::unique_ptr<InputStream> decoder = format.decoder(compressed);
-        size_t got = 0;
-        while (got < content.size()) {
-            const size_t more = decoder->read(std::span(content).subspan(got));
-            if (more == 0) return false;  // ended cleanly, too short to hold a font
-            got += more;
+        while (total < kTrialContent) {
+            const size_t more = decoder->read(content);
+            if (more == 0) return total >= kSmallestStreamContent;  // a whole stream, its checks passed
+            total += int64_t(more);
         }
         return true;
     } catch (const StreamDecodeError& error) {
-        return error.cutShort() && format.headerChecked;
+        // Every byte given decoded, and the stream goes on past them.
+        return error.cutShort() && (format.headerChecked || bytes.size() >= kUncheckedTrialBytes);
     }
 }
 
 }  // namespace
 
 std::span<const StreamFormat* const> streamFormats() { return kFormats; }
+
+bool streamEndsWithin(std::span<const uint8_t> bytes, int64_t most) {
+    const StreamFormat* format = streamHeldAt(bytes.first(std::min(bytes.size(), kStreamTrialBytes)));
+    if (!format) return true;
+    MemoryStream compressed(bytes);
+    thread_local std::vector<uint8_t> content(size_t{64} << 10);
+    try {
+        const std::unique_ptr<InputStream> decoder = format->decoder(compressed);
+        for (int64_t total = 0; total < most;) {
+            const size_t got = decoder->read(content);
+            if (got == 0) break;
+            total += int64_t(got);
+        }
+        return true;
+    } catch (const StreamDecodeError& error) {
+        return !error.cutShort();
+    }
+}
 
 const StreamFormat* streamHeldAt(std::span<const uint8_t> bytes) {
     const std::span<const uint8_t> header = bytes.first(std::min(bytes.size(), kStreamHeaderBytes));

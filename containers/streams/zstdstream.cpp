@@ -19,15 +19,16 @@ public:
     ~ZstdStream() override { ZSTD_freeDStream(z_); }
 
     size_t read(std::span<uint8_t> into) override {
+        failure_.throwKept();
         if (done_ || into.empty()) return 0;
         ZSTD_outBuffer out{into.data(), into.size(), 0};
         while (out.pos == 0) {
             const std::span<const uint8_t> in = input_.available();
-            if (in.empty()) streamCutShort();
+            if (in.empty()) return failure_.after(out.pos, streamCutShort());
             ZSTD_inBuffer buffer{in.data(), in.size(), 0};
             const size_t result = ZSTD_decompressStream(z_, &out, &buffer);
             input_.take(buffer.pos);
-            if (ZSTD_isError(result)) streamDamaged(ZSTD_getErrorName(result));
+            if (ZSTD_isError(result)) return failure_.after(out.pos, streamDamaged(ZSTD_getErrorName(result)));
             if (result == 0) {
                 done_ = true;
                 break;
@@ -38,6 +39,7 @@ public:
 
 private:
     CompressedInput input_;
+    KeptFailure failure_;
     ZSTD_DStream* z_;
     bool done_ = false;
 };
