@@ -484,5 +484,151 @@ TEST_F(Containers, ARealFileWithBangSlashInItsNameIsItself) {
     EXPECT_EQ(missing.err, "File not found\n");
 }
 
+// A compressed stream inside other bytes: each format as its own tool
+// writes it, the ROM its content.
+struct StreamTool {
+    const char* name;
+    const char* command;  // writes s.z from rom.img
+};
+const StreamTool kStreamTools[] = {
+    {"gzip", "gzip -c rom.img >s.z"},
+    {"zlib", "python3 -c \"import sys, zlib; sys.stdout.buffer.write(zlib.compress(open('rom.img', 'rb').read(), 9))\" >s.z"},
+    {"xz", "xz -c rom.img >s.z"},
+    {"lzma", "xz --format=lzma -c rom.img >s.z"},
+    {"zstd", "zstd -q -c rom.img >s.z"},
+    {"bzip2", "bzip2 -c rom.img >s.z"},
+    {"lz4", "lz4 -q -c rom.img >s.z"},
+    {"lz4 legacy", "lz4 -l -q -c rom.img >s.z"},
+};
+
+std::string hex5(size_t offset) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%05zX", offset);
+    return text;
+}
+
+Bytes spliced(const Bytes& host, size_t at, const Bytes& inside) {
+    Bytes out(host.begin(), host.begin() + ptrdiff_t(at));
+    out.insert(out.end(), inside.begin(), inside.end());
+    out.insert(out.end(), host.begin() + ptrdiff_t(at), host.end());
+    return out;
+}
+
+TEST_F(Containers, StreamsAnywhereInARealBinaryAreOpenedAndTheirNamesOpen) {
+    REQUIRE_TOOLS("gzip", "xz", "zstd", "bzip2", "lz4", "python3");
+    const Bytes host = testsupport::readFile("/bin/ls");
+    ASSERT_GT(host.size(), 0x10000u);
+    for (size_t i = 0; i < std::size(kStreamTools); ++i) {
+        const StreamTool& tool = kStreamTools[i];
+        SCOPED_TRACE(tool.name);
+        MAKE(tool.command);
+        const Bytes stream = testsupport::readFile(dir / "s.z");
+        const size_t at = 0x3001 + 0x777 * i;
+        // The host's own lines are those it has with zeros where the stream is.
+        dir.write("blank.bin", spliced(host, at, Bytes(stream.size())));
+        dir.write("file.bin", spliced(host, at, stream));
+        const ProcessResult blank = cli({"find", "blank.bin"}), run = cli({"find", "file.bin"});
+        ASSERT_EQ(blank.status, 0);
+        const std::string name = "file.bin!@" + hex5(at);
+        EXPECT_EQ(run.out, blank.out + romLines(name));
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.status, 0);
+        expectNamesWork(romLines(name));
+        const ProcessResult patch = cli({"patch", name, "--kind", "8x16", "--from", "font.psf", "--output", "new.bin"});
+        EXPECT_EQ(patch.status, 1);
+        EXPECT_NE(patch.err.find("patch writes whole files"), std::string::npos) << patch.err;
+        EXPECT_FALSE(std::filesystem::exists(dir / "new.bin"));
+    }
+}
+
+TEST_F(Containers, StreamsNestInStreamsAndMembersAndCountAsDepth) {
+    REQUIRE_TOOLS("gzip", "bzip2", "zip");
+    // Code, then bzip2 of (noise, then gzip of the ROM), zipped as blob.bin.
+    // (xz or zstd would keep the gzip stream as it is, and it would be found
+    // in blob.bin's own bytes too, where it truly is.)
+    MAKE("gzip -c rom.img >inner.gz");
+    dir.write("middle.bin", concat({testsupport::noiseBytes(333, 4), testsupport::readFile(dir / "inner.gz")}));
+    MAKE("bzip2 -c middle.bin >middle.bz2");
+    dir.write("blob.bin", concat({testsupport::m68kCode(1001, 6), testsupport::readFile(dir / "middle.bz2"), testsupport::m68kCode(99, 7)}));
+    MAKE("zip -q a.zip blob.bin");
+    const std::string name = "a.zip!/blob.bin!@003E9!@0014D";
+    const ProcessResult run = cli({"find", "a.zip"});
+    EXPECT_EQ(run.out, romLines(name));
+    EXPECT_EQ(run.err, "");
+    expectNamesWork(romLines(name));
+    // The zip member is one level, each stream another.
+    const ProcessResult shallow = cli({"find", "a.zip", "--depth", "2"});
+    EXPECT_EQ(shallow.out, "");
+    EXPECT_EQ(shallow.err, "a.zip!/blob.bin!@003E9!@0014D: note: nested deeper than 2 (--depth): searched as it is, not opened\n");
+    EXPECT_EQ(cli({"find", "a.zip", "--depth", "3"}).out, romLines(name));
+}
+
+TEST_F(Containers, CutAndDamagedStreamsGiveWhatDecodedAndSaySo) {
+    REQUIRE_TOOLS("gzip", "xz", "zstd", "bzip2");
+    // The ROM, then noise that does not compress: a cut or a flipped byte
+    // in the stream's last sixth lies past the fonts (bzip2 decodes whole
+    // blocks: of 100 kB with -1, the ROM's is the first).
+    dir.write("rom.img", concat({rom, testsupport::noiseBytes(0x30000, 8)}));
+    const std::vector<std::string> formats = {"gzip", "xz", "zstd", "bzip2"};
+    for (const std::string& format : formats) {
+        SCOPED_TRACE(format);
+        MAKE(format + (format == "zstd" ? " -q" : format == "bzip2" ? " -1" : "") + " -c rom.img >s.z");
+        const Bytes stream = testsupport::readFile(dir / "s.z");
+        const Bytes code = testsupport::m68kCode(0x801, 3);
+        Bytes damaged = stream;
+        damaged[damaged.size() * 5 / 6] ^= 0x55;
+        dir.write("cut.bin", concat({code, Bytes(stream.begin(), stream.begin() + ptrdiff_t(stream.size() * 5 / 6))}));
+        dir.write("damaged.bin", concat({code, damaged, code}));
+        const ProcessResult cut = cli({"find", "cut.bin"}), broken = cli({"find", "damaged.bin"});
+        EXPECT_EQ(cut.out, romLines("cut.bin!@00801"));
+        EXPECT_TRUE(std::regex_match(cut.err, std::regex("cut.bin!@00801: note: the " + format +
+                                                         " stream is cut short after [0-9]+ bytes of content: searched up to there\n")))
+            << cut.err;
+        EXPECT_EQ(broken.out, romLines("damaged.bin!@00801"));
+        EXPECT_TRUE(std::regex_match(broken.err, std::regex("damaged.bin!@00801: note: the " + format +
+                                                            " stream is damaged \\(.+\\) after [0-9]+ bytes of content: searched up to there\n")))
+            << broken.err;
+        EXPECT_EQ(cut.status, 0);
+        EXPECT_EQ(broken.status, 0);
+    }
+    // A header with chance bytes after it is no stream: no line, no note.
+    Bytes fake = testsupport::noiseBytes(0x4000, 9);
+    for (size_t at = 0x100; at + 2 < fake.size(); at += 0x400) fake[at] = 0x78, fake[at + 1] = 0x9C;
+    dir.write("fake.bin", fake);
+    const ProcessResult none = cli({"find", "fake.bin"});
+    EXPECT_EQ(none.out + none.err, "");
+}
+
+TEST_F(Containers, TheLimitBoundsEachStreamAndTheSearchGoesOn) {
+    REQUIRE_TOOLS("python3");
+    // zlib of 3 MiB of zeros and the ROM, then the ROM as the file's own bytes.
+    MAKE("python3 -c \"import sys, zlib; sys.stdout.buffer.write(zlib.compress(bytes(3 << 20) + open('rom.img', 'rb').read()))\" >s.z");
+    dir.write("file.bin", concat({testsupport::m68kCode(0x201, 2), testsupport::readFile(dir / "s.z"), Bytes(0x1000), rom}));
+    const size_t romAt = 0x201 + testsupport::readFile(dir / "s.z").size() + 0x1000;
+    const std::string own = "8x8 " + hex5(romAt + 0x4001) + " shape\n8x16 " + hex5(romAt + 0x9801) + " signature\n";
+    const ProcessResult limited = cli({"find", "file.bin", "--limit", "1M"});
+    EXPECT_EQ(limited.out, own);
+    EXPECT_EQ(limited.err,
+              "file.bin!@00201: note: searched only its first 1M bytes, the most one member or compressed stream gives (--limit)\n");
+    const ProcessResult whole = cli({"find", "file.bin"});
+    EXPECT_EQ(whole.out, own + "file.bin!@00201: 8x8 304001 shape\nfile.bin!@00201: 8x16 309801 signature\n");
+    EXPECT_EQ(whole.err, "");
+}
+
+TEST_F(Containers, AStreamInContentTooLargeToHoldIsOpenedFromACopy) {
+    REQUIRE_TOOLS("gzip");
+    // gzip of 20 MiB of noise, then a gzip stream of the ROM, then more noise.
+    MAKE("gzip -c rom.img >inner.gz");
+    dir.write("big.bin", concat({testsupport::noiseBytes(20 << 20, 10), testsupport::readFile(dir / "inner.gz"),
+                                 testsupport::noiseBytes(0x1001, 11)}));
+    MAKE("gzip -1 -c big.bin >big.gz");
+    const std::string name = "big.gz!@1400000";
+    const ProcessResult run = cli({"find", "big.gz"});
+    EXPECT_EQ(run.out, romLines(name));
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(shell("cat big.gz | \"$CLI\" find -").out, romLines("-!@1400000"));
+    expectNamesWork(romLines(name));
+}
+
 }  // namespace
 }  // namespace glyph

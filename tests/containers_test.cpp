@@ -13,6 +13,7 @@
 #include "containers/extentsource.h"
 #include "containers/fat12.h"
 #include "containers/msa.h"
+#include "containers/streams/streamformat.h"
 #include "containers/windowsource.h"
 #include "testsupport/errorof.h"
 #include "testsupport/processrun.h"
@@ -338,6 +339,19 @@ TEST(Walk, HeldBytesStayWithinTheBudgetAndBigStreamsGoThroughAWindow) {
                                                        c + "!/l1.bin", c + "!/l2.bin", c + "!/l3.bin"}));
     EXPECT_EQ(limited.messages, (std::vector<std::string>{c + "!/large.bin: " + cut, c + "!/l1.bin: " + cut,
                                                           c + "!/l2.bin: " + cut, c + "!/l3.bin: " + spent, c + ": " + spent}));
+}
+
+TEST(Streams, TheFirstBytesOfAHeaderWithChanceBytesAfterThemAreNoStream) {
+    // Each format's first two bytes where code or noise has them: chance
+    // bytes often decode for a while after a zlib header, never far.
+    for (const StreamMark& mark : kStreamMarks)
+        for (uint32_t seed = 1; seed <= 400; ++seed) {
+            for (testsupport::Bytes bytes : {testsupport::noiseBytes(kStreamTrialBytes, seed), testsupport::m68kCode(kStreamTrialBytes, seed)}) {
+                bytes[0] = mark[0], bytes[1] = mark[1];
+                const StreamFormat* format = streamHeldAt(bytes);
+                EXPECT_EQ(format, nullptr) << std::string(format ? format->name : "") << " from seed " << seed;
+            }
+        }
 }
 
 TEST(OrderedWork, ATakeThatSaysNoEndsWorkOfUnknownLength) {

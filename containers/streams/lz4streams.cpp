@@ -1,7 +1,7 @@
 // lz4 frames, undone by liblz4, and the legacy lz4 format Linux kernels are
-// compressed in: after its magic number, blocks of up to 8 MiB of content,
-// each its compressed length and its bytes, up to the end of the data or a
-// length no block can have.
+// compressed in: after its magic number, blocks of 8 MiB of content, each
+// its compressed length and its bytes, the last one shorter, or ending
+// where the data does or a length no block can have follows.
 
 #include <lz4.h>
 #include <lz4frame.h>
@@ -87,6 +87,8 @@ private:
         if (made < 0) throw streamDamaged("damaged data");
         block_.resize(size_t(made));
         at_ = 0;
+        // Only the last block is short: what follows it is not the stream's.
+        ended_ = made < kLegacyBlock;
     }
 
     size_t readSome(std::span<uint8_t> into) {
