@@ -110,8 +110,8 @@ ParsedArguments parseArguments(const std::vector<std::string>& words) {
             optionsEnded = true;
             continue;
         }
-        // "-!/PATH" names a member of standard input, not an option.
-        if (!optionsEnded && word.size() > 1 && word[0] == '-' && !word.starts_with("-!/")) {
+        // "-!/PATH" and "-!@OFFSET" name content of standard input, not an option.
+        if (!optionsEnded && word.size() > 1 && word[0] == '-' && !word.starts_with("-!/") && !word.starts_with("-!@")) {
             if (word == "--help" || word == "-h") return {Arguments{}, {}};
             std::string option = word, value;
             const size_t equals = word.find('=');
