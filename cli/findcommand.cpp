@@ -12,6 +12,7 @@
 #include <set>
 #include <thread>
 #include <type_traits>
+#include <unordered_set>
 #include <vector>
 
 #include "base/errors.h"
@@ -300,16 +301,27 @@ private:
                     queue.searched(i, windowed);
                 }
             } letGo{queue_, event.item, i, event.item.window != nullptr};
-            int64_t expandLeft = options_.limits.totalBytes();
-            search(i, event.item, searched, expandLeft, false);
+            StreamsOpened streams{options_.limits.totalBytes(), {}};
+            search(i, event.item, searched, streams, false);
         }
         return searched;
     }
 
+    // What the streams opened inside one piece of content the walk hands on
+    // share: the bytes they may still expand to, and the streams opened, by
+    // their first bytes. A stream is opened once: a copy of it kept as it is
+    // inside another stream (a stored block, a raw chunk) is the same
+    // stream, and opening each copy again would multiply the work at every
+    // level of a stream holding such copies.
+    struct StreamsOpened {
+        int64_t expandLeft;
+        std::unordered_set<size_t> firstBytes;
+    };
+
     // Searches `item` for the output's piece `i`: its own bytes, then the
-    // compressed streams that start in them, which may expand to
-    // `expandLeft` bytes more; `inStream` when the item is itself in one.
-    void search(size_t i, const WalkItem& item, Searched& searched, int64_t& expandLeft, bool inStream) {
+    // compressed streams that start in them; `inStream` when the item is
+    // itself in one.
+    void search(size_t i, const WalkItem& item, Searched& searched, StreamsOpened& opened, bool inStream) {
         const std::string prefix = named(item.name, item.inContainer) ? item.name + ": " : "";
         const int64_t size = item.source->size();
         // The workers no other search has: all of them for one file alone,
@@ -326,7 +338,7 @@ private:
         std::vector<StreamCopy> streams;
         int64_t copied = 0;
         scope.streams = [&](int64_t offset) {
-            const int64_t most = item.window && copied < kStreamCopyBytes ? kStreamCopyBytes / 8 : 0;
+            const int64_t most = item.window && copied < kStreamCopyBytes ? kStreamCopyBytes / 8 : int64_t(kStreamTrialBytes);
             streams.push_back(copyStreamAt(*item.source, offset, most));
             copied += int64_t(streams.back().bytes().size());
         };
@@ -352,7 +364,7 @@ private:
         --busy_;
         counts_.bytes += size - std::min(size, watched.reached());
         ++counts_.files;
-        if (!streams.empty()) searchStreams(i, item, streams, searched, expandLeft, inStream);
+        if (!streams.empty()) searchStreams(i, item, streams, searched, opened, inStream);
     }
 
     // The content of each compressed stream in `item`, searched here, its
@@ -360,8 +372,17 @@ private:
     // window is opened from its copy when that holds it, else read again
     // from the file: the window has let its bytes go.
     void searchStreams(size_t i, const WalkItem& item, const std::vector<StreamCopy>& streams, Searched& searched,
-                       int64_t& expandLeft, bool inStream) {
-        StreamVisitor visitor(*this, i, searched, expandLeft);
+                       StreamsOpened& opened, bool inStream) {
+        // The streams of this content are claimed before any is opened, so
+        // that a copy inside one of them is not opened first under a longer name.
+        std::vector<const StreamCopy*> fresh;
+        for (const StreamCopy& copy : streams) {
+            const std::span<const uint8_t> first = copy.bytes().first(std::min(copy.bytes().size(), kStreamTrialBytes));
+            const std::string_view key(reinterpret_cast<const char*>(first.data()), first.size());
+            if (opened.firstBytes.insert(std::hash<std::string_view>{}(key)).second) fresh.push_back(&copy);
+        }
+        int64_t& expandLeft = opened.expandLeft;
+        StreamVisitor visitor(*this, i, searched, opened);
         // A few searches open streams at once, each holding what it decodes;
         // the streams inside those are opened by the same search.
         struct Slot {
@@ -371,7 +392,8 @@ private:
             }
         } slot{inStream ? nullptr : &streamSlots_};
         if (slot.taken) slot.taken->acquire();
-        for (const StreamCopy& copy : streams) {
+        for (const StreamCopy* fresher : fresh) {
+            const StreamCopy& copy = *fresher;
             const int64_t offset = copy.offset();
             try {
                 if (!item.window) {
@@ -401,9 +423,9 @@ private:
     // What a stream's walk hands on, searched at once for the same piece of output.
     class StreamVisitor : public WalkVisitor {
     public:
-        StreamVisitor(FindRun& run, size_t i, Searched& searched, int64_t& expandLeft)
-            : run_(run), i_(i), searched_(searched), expandLeft_(expandLeft) {}
-        void item(WalkItem item) override { run_.search(i_, item, searched_, expandLeft_, true); }
+        StreamVisitor(FindRun& run, size_t i, Searched& searched, StreamsOpened& opened)
+            : run_(run), i_(i), searched_(searched), opened_(opened) {}
+        void item(WalkItem item) override { run_.search(i_, item, searched_, opened_, true); }
         void message(const std::string& name, const std::string& text, bool failure) override {
             run_.lines_.write(i_, true, name + ": " + text);
             searched_.failed |= failure;
@@ -414,7 +436,7 @@ private:
         FindRun& run_;
         size_t i_;
         Searched& searched_;
-        int64_t& expandLeft_;
+        StreamsOpened& opened_;
     };
 
     // Lines of a disk image's own bytes that lie in one of its files are the

@@ -192,6 +192,7 @@ private:
     // A compressed stream that starts to decode; the search opens it after
     // the file's own lines.
     void tryStream(int64_t offset) {
+        if (offset - 4 >= bufferStart_ && pngRowsAfter(std::span(at(offset - 4), 4))) return;
         const std::span<const uint8_t> window(at(offset), std::min(size_t(bufferEnd() - offset), kStreamTrialBytes));
         if (streamHeldAt(window)) found_.streams.push_back(offset);
     }

@@ -50,18 +50,32 @@ private:
     bool done_ = false;
 };
 
-// The deflate data's first block is of a type that exists.
-bool firstBlockTyped(uint8_t first) { return (first >> 1 & 3) != 3; }
+// Whether the deflate data at `at` starts with a block a trial decoding
+// can judge: of a type that exists, and if stored (its bytes as they are),
+// one whose length and its complement agree and that ends well inside the
+// trial's bytes, so that what follows it is judged too. Code holds such
+// lengths by chance (an immediate 00 FD FF 02 is a stored block of 64768
+// bytes), and every byte of a stored block decodes.
+bool firstBlockJudged(std::span<const uint8_t> b, size_t at) {
+    if (b.size() < at + 1) return false;
+    const unsigned type = b[at] >> 1 & 3;
+    if (type == 3) return false;
+    if (type != 0) return true;
+    if (b.size() < at + 5) return false;
+    const unsigned length = b[at + 1] | b[at + 2] << 8, complement = b[at + 3] | b[at + 4] << 8;
+    return (length ^ 0xFFFF) == complement && length + 256 <= kStreamTrialBytes;
+}
 
 bool gzipHeader(std::span<const uint8_t> b) {
-    // Deflate, no reserved flags, the compression hint and a known system.
+    // Deflate, no reserved flags, the compression hint and a known system;
+    // the first block right after a header without optional fields.
     return b.size() >= 11 && b[0] == 0x1F && b[1] == 0x8B && b[2] == 8 && (b[3] & 0xE0) == 0 &&
-           (b[8] == 0 || b[8] == 2 || b[8] == 4) && (b[9] <= 13 || b[9] == 255);
+           (b[8] == 0 || b[8] == 2 || b[8] == 4) && (b[9] <= 13 || b[9] == 255) && (b[3] != 0 || firstBlockJudged(b, 10));
 }
 
 bool zlibHeader(std::span<const uint8_t> b) {
     // Deflate with a 32 KiB window, no preset dictionary, the check of the two bytes.
-    return b.size() >= 3 && b[0] == 0x78 && (b[1] & 0x20) == 0 && (b[0] * 256 + b[1]) % 31 == 0 && firstBlockTyped(b[2]);
+    return b.size() >= 3 && b[0] == 0x78 && (b[1] & 0x20) == 0 && (b[0] * 256 + b[1]) % 31 == 0 && firstBlockJudged(b, 2);
 }
 
 }  // namespace

@@ -55,6 +55,13 @@ inline constexpr size_t kStreamTrialBytes = size_t{4} << 10;
 // Content shorter than this holds no font: such a stream is not opened.
 inline constexpr int64_t kSmallestStreamContent = 64;
 
+// Whether a stream after `before`, the four bytes in front of it, is a PNG
+// image's rows: its zlib stream lies split among IDAT chunks, whose seams
+// read as damage, and rows that start with a filter byte hold no font.
+inline bool pngRowsAfter(std::span<const uint8_t> before) {
+    return before.size() == 4 && before[0] == 'I' && before[1] == 'D' && before[2] == 'A' && before[3] == 'T';
+}
+
 // Every format, in the order a header is tried.
 std::span<const StreamFormat* const> streamFormats();
 
