@@ -1,8 +1,11 @@
 // The readers of what files hold, in process: the MSA decoder against
 // Hatari's encoder, the FAT12 reader against mtools, the window a stream is
-// searched through, what first bytes say, and the walk's limits.
+// searched through, what first bytes say, which bytes start a compressed
+// stream, and the walk's limits.
 
 #include <gtest/gtest.h>
+
+#include <zlib.h>
 
 #include <algorithm>
 
@@ -352,6 +355,24 @@ TEST(Streams, TheFirstBytesOfAHeaderWithChanceBytesAfterThemAreNoStream) {
                 EXPECT_EQ(format, nullptr) << std::string(format ? format->name : "") << " from seed " << seed;
             }
         }
+}
+
+TEST(Streams, AStoredDeflateBlockIsAStreamOnlyWhereWhatFollowsItIsSeen) {
+    // cmp dword [rdi+0x178], 0x02FFFD00: zlib's header, then a stored block
+    // of 64768 bytes whose length and complement agree, then more code.
+    testsupport::Bytes code = {0x41, 0x81, 0xBF, 0x78, 0x01, 0x00, 0x00, 0x00, 0xFD, 0xFF, 0x02};
+    const testsupport::Bytes more = testsupport::m68kCode(70000, 3);
+    code.insert(code.end(), more.begin(), more.end());
+    EXPECT_EQ(streamHeldAt(std::span(code).subspan(3, kStreamTrialBytes)), nullptr);
+    // zlib at level 0: a font's 2 KiB in one stored block, its end and checksum inside the trial.
+    const testsupport::Bytes font = testsupport::m68kCode(2048, 4);
+    testsupport::Bytes stored(compressBound(uLong(font.size())));
+    uLongf length = uLongf(stored.size());
+    ASSERT_EQ(compress2(stored.data(), &length, font.data(), uLong(font.size()), 0), Z_OK);
+    stored.resize(length);
+    const StreamFormat* format = streamHeldAt(stored);
+    ASSERT_NE(format, nullptr);
+    EXPECT_EQ(format->name, "zlib");
 }
 
 TEST(OrderedWork, ATakeThatSaysNoEndsWorkOfUnknownLength) {
