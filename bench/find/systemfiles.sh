@@ -39,7 +39,8 @@ seconds=$(( $(date +%s) - start ))
 cat "$work/lines"
 echo
 echo "files $files, bytes $bytes ($((bytes >> 20)) MiB), $seconds s"
-echo "unreadable files: $(wc -l <"$work/errors")"
+echo "notes and unreadable files: $(wc -l <"$work/errors")"
+sed 's/^/  /' "$work/errors"
 for method in signature shape header; do
     echo "$method lines: $(grep -c " [0-9A-F]* $method" "$work/lines" || true)"
 done

@@ -47,17 +47,17 @@ private:
     bool done_ = false;
 };
 
-bool bzip2Header(std::span<const uint8_t> b) {
+StreamProof bzip2Header(std::span<const uint8_t> b) {
     // "BZh", the block size, and the first block's magic number (pi).
     static constexpr uint8_t kBlock[] = {0x31, 0x41, 0x59, 0x26, 0x53, 0x59};
-    return b.size() >= 10 && b[0] == 'B' && b[1] == 'Z' && b[2] == 'h' && b[3] >= '1' && b[3] <= '9' &&
-           std::equal(std::begin(kBlock), std::end(kBlock), b.begin() + 4);
+    const bool holds = b.size() >= 10 && b[0] == 'B' && b[1] == 'Z' && b[2] == 'h' && b[3] >= '1' && b[3] <= '9' &&
+                       std::equal(std::begin(kBlock), std::end(kBlock), b.begin() + 4);
+    return holds ? StreamProof::HeaderChecked : StreamProof::None;
 }
 
 }  // namespace
 
 extern const StreamFormat kBzip2Stream{
-    "bzip2", bzip2Header, [](InputStream& in) -> std::unique_ptr<InputStream> { return std::make_unique<Bzip2Stream>(in); },
-    true};
+    "bzip2", bzip2Header, [](InputStream& in) -> std::unique_ptr<InputStream> { return std::make_unique<Bzip2Stream>(in); }};
 
 }  // namespace glyph

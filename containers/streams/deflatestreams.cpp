@@ -50,43 +50,61 @@ private:
     bool done_ = false;
 };
 
-// Whether the deflate data at `at` starts with a block a trial decoding
-// can judge: of a type that exists, and if stored (its bytes as they are),
-// one whose length and its complement agree and that ends well inside the
-// trial's bytes, so that what follows it is judged too. Code holds such
-// lengths by chance (an immediate 00 FD FF 02 is a stored block of 64768
-// bytes), and every byte of a stored block decodes.
-bool firstBlockJudged(std::span<const uint8_t> b, size_t at) {
-    if (b.size() < at + 1) return false;
-    const unsigned type = b[at] >> 1 & 3;
-    if (type == 3) return false;
-    if (type != 0) return true;
-    if (b.size() < at + 5) return false;
+// What the deflate data at `at` must show, by its first block's type. A
+// block with Huffman tables of its own (the type of nearly every stream of
+// more than a few hundred bytes) is judged by its first KiB: chance bytes
+// do not make tables that hold. Code and tables decode as literals of the
+// fixed tables for thousands of bytes, and as stored bytes wherever a
+// length and its complement happen to stand (an immediate 00 FD FF 02 is
+// a stored block of 64768 bytes): streams that start so must end, their
+// checksum true, inside the trial.
+StreamProof proofOfDeflateAt(std::span<const uint8_t> b, size_t at) {
+    if (b.size() <= at) return StreamProof::None;
+    switch (b[at] >> 1 & 3) {
+        case 2: return StreamProof::FirstKiB;
+        case 3: return StreamProof::None;
+        case 1: return StreamProof::WholeStream;
+        default: break;
+    }
+    if (b.size() < at + 5) return StreamProof::None;
     const unsigned length = b[at + 1] | b[at + 2] << 8, complement = b[at + 3] | b[at + 4] << 8;
-    return (length ^ 0xFFFF) == complement && length + 256 <= kStreamTrialBytes;
+    return (length ^ 0xFFFF) == complement ? StreamProof::WholeStream : StreamProof::None;
 }
 
-bool gzipHeader(std::span<const uint8_t> b) {
-    // Deflate, no reserved flags, the compression hint and a known system;
-    // the first block right after a header without optional fields.
-    return b.size() >= 11 && b[0] == 0x1F && b[1] == 0x8B && b[2] == 8 && (b[3] & 0xE0) == 0 &&
-           (b[8] == 0 || b[8] == 2 || b[8] == 4) && (b[9] <= 13 || b[9] == 255) && (b[3] != 0 || firstBlockJudged(b, 10));
+StreamProof gzipHeader(std::span<const uint8_t> b) {
+    // Deflate, no reserved flags, the compression hint and a known system.
+    if (b.size() < 11 || b[0] != 0x1F || b[1] != 0x8B || b[2] != 8 || (b[3] & 0xE0) != 0 ||
+        !(b[8] == 0 || b[8] == 2 || b[8] == 4) || !(b[9] <= 13 || b[9] == 255))
+        return StreamProof::None;
+    // The optional fields: extra bytes, a file name, a comment, a CRC-16.
+    size_t at = 10;
+    const uint8_t flags = b[3];
+    if (flags & 0x04) {
+        if (b.size() < at + 2) return StreamProof::None;
+        at += 2 + size_t(b[at] | b[at + 1] << 8);
+    }
+    for (const uint8_t text : {uint8_t{0x08}, uint8_t{0x10}})
+        if (flags & text) {
+            while (at < b.size() && b[at] != 0) ++at;
+            ++at;
+        }
+    if (flags & 0x02) at += 2;
+    return proofOfDeflateAt(b, at);
 }
 
-bool zlibHeader(std::span<const uint8_t> b) {
+StreamProof zlibHeader(std::span<const uint8_t> b) {
     // Deflate with a 32 KiB window, no preset dictionary, the check of the two bytes.
-    return b.size() >= 3 && b[0] == 0x78 && (b[1] & 0x20) == 0 && (b[0] * 256 + b[1]) % 31 == 0 && firstBlockJudged(b, 2);
+    if (b.size() < 3 || b[0] != 0x78 || (b[1] & 0x20) != 0 || (b[0] * 256 + b[1]) % 31 != 0) return StreamProof::None;
+    return proofOfDeflateAt(b, 2);
 }
 
 }  // namespace
 
 extern const StreamFormat kGzipStream{
     "gzip", gzipHeader,
-    [](InputStream& in) -> std::unique_ptr<InputStream> { return std::make_unique<InflateStream>(in, kGzipWindowBits); },
-    false};
+    [](InputStream& in) -> std::unique_ptr<InputStream> { return std::make_unique<InflateStream>(in, kGzipWindowBits); }};
 extern const StreamFormat kZlibStream{
     "zlib", zlibHeader,
-    [](InputStream& in) -> std::unique_ptr<InputStream> { return std::make_unique<InflateStream>(in, kZlibWindowBits); },
-    false};
+    [](InputStream& in) -> std::unique_ptr<InputStream> { return std::make_unique<InflateStream>(in, kZlibWindowBits); }};
 
 }  // namespace glyph

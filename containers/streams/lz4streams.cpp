@@ -111,32 +111,32 @@ private:
     bool ended_ = false;
 };
 
-bool lz4FrameHeader(std::span<const uint8_t> b) {
+StreamProof lz4FrameHeader(std::span<const uint8_t> b) {
     static constexpr uint8_t kMagic[] = {0x04, 0x22, 0x4D, 0x18};
-    if (b.size() < 7 || !std::equal(std::begin(kMagic), std::end(kMagic), b.begin())) return false;
+    if (b.size() < 7 || !std::equal(std::begin(kMagic), std::end(kMagic), b.begin())) return StreamProof::None;
     // Version 01 and no reserved bits; the library checks the header's checksum.
-    if ((b[4] >> 6) != 1 || (b[4] & 0x02) != 0 || (b[5] & 0x8F) != 0 || (b[5] >> 4) < 4) return false;
+    if ((b[4] >> 6) != 1 || (b[4] & 0x02) != 0 || (b[5] & 0x8F) != 0 || (b[5] >> 4) < 4) return StreamProof::None;
     LZ4F_dctx* context = nullptr;
-    if (LZ4F_isError(LZ4F_createDecompressionContext(&context, LZ4F_VERSION))) return false;
+    if (LZ4F_isError(LZ4F_createDecompressionContext(&context, LZ4F_VERSION))) return StreamProof::None;
     LZ4F_frameInfo_t info;
     size_t taken = b.size();
     const size_t result = LZ4F_getFrameInfo(context, &info, b.data(), &taken);
     LZ4F_freeDecompressionContext(context);
-    return !LZ4F_isError(result);
+    return LZ4F_isError(result) ? StreamProof::None : StreamProof::HeaderChecked;
 }
 
-bool lz4LegacyHeader(std::span<const uint8_t> b) {
-    return b.size() >= 8 && std::equal(std::begin(kLegacyMagic), std::end(kLegacyMagic), b.begin()) && le32(b.data() + 4) > 0 &&
-           le32(b.data() + 4) <= uint32_t(LZ4_compressBound(kLegacyBlock));
+StreamProof lz4LegacyHeader(std::span<const uint8_t> b) {
+    const bool holds = b.size() >= 8 && std::equal(std::begin(kLegacyMagic), std::end(kLegacyMagic), b.begin()) &&
+                       le32(b.data() + 4) > 0 && le32(b.data() + 4) <= uint32_t(LZ4_compressBound(kLegacyBlock));
+    return holds ? StreamProof::HeaderChecked : StreamProof::None;
 }
 
 }  // namespace
 
 extern const StreamFormat kLz4Stream{
-    "lz4", lz4FrameHeader, [](InputStream& in) -> std::unique_ptr<InputStream> { return std::make_unique<Lz4FrameStream>(in); },
-    true};
+    "lz4", lz4FrameHeader, [](InputStream& in) -> std::unique_ptr<InputStream> { return std::make_unique<Lz4FrameStream>(in); }};
 extern const StreamFormat kLz4LegacyStream{
     "lz4", lz4LegacyHeader,
-    [](InputStream& in) -> std::unique_ptr<InputStream> { return std::make_unique<Lz4LegacyStream>(in); }, true};
+    [](InputStream& in) -> std::unique_ptr<InputStream> { return std::make_unique<Lz4LegacyStream>(in); }};
 
 }  // namespace glyph

@@ -66,15 +66,18 @@ private:
     bool done_ = false;
 };
 
-bool xzHeader(std::span<const uint8_t> b) {
+StreamProof xzHeader(std::span<const uint8_t> b) {
     // The magic number, no reserved flags, and the flags' CRC32.
     static constexpr uint8_t kMagic[] = {0xFD, '7', 'z', 'X', 'Z', 0};
-    return b.size() >= 12 && std::equal(std::begin(kMagic), std::end(kMagic), b.begin()) && b[6] == 0 && (b[7] & 0xF0) == 0 &&
-           lzma_crc32(b.data() + 6, 2, 0) == le32(b.data() + 8);
+    const bool holds = b.size() >= 12 && std::equal(std::begin(kMagic), std::end(kMagic), b.begin()) && b[6] == 0 &&
+                       (b[7] & 0xF0) == 0 && lzma_crc32(b.data() + 6, 2, 0) == le32(b.data() + 8);
+    return holds ? StreamProof::HeaderChecked : StreamProof::None;
 }
 
-bool lzmaHeader(std::span<const uint8_t> b) {
-    if (b.size() < 14 || b[0] != 0x5D) return false;
+// Chance bytes after such a header fail within a few bytes: a match
+// reaches back past the start.
+StreamProof lzmaHeader(std::span<const uint8_t> b) {
+    if (b.size() < 14 || b[0] != 0x5D) return StreamProof::None;
     // The dictionary is 2^n or 2^n + 2^(n-1) bytes, from 4 KiB to 256 MiB,
     // as encoders write it; the length is unknown, or content that can hold
     // a font and is not absurd; the range coder's first byte is 0.
@@ -83,16 +86,14 @@ bool lzmaHeader(std::span<const uint8_t> b) {
     const bool usual = dictionary >= 4096 && dictionary <= (256u << 20) && (dictionary == top || dictionary == top + top / 2);
     const uint64_t length = le64(b.data() + 5);
     const bool plausible = length == UINT64_MAX || (length >= uint64_t(kSmallestStreamContent) && length < uint64_t{1} << 38);
-    return usual && plausible && b[13] == 0;
+    return usual && plausible && b[13] == 0 ? StreamProof::FirstKiB : StreamProof::None;
 }
 
 }  // namespace
 
 extern const StreamFormat kXzStream{
-    "xz", xzHeader, [](InputStream& in) -> std::unique_ptr<InputStream> { return std::make_unique<LzmaStream>(in, false); },
-    true};
+    "xz", xzHeader, [](InputStream& in) -> std::unique_ptr<InputStream> { return std::make_unique<LzmaStream>(in, false); }};
 extern const StreamFormat kLzmaStream{
-    "lzma", lzmaHeader, [](InputStream& in) -> std::unique_ptr<InputStream> { return std::make_unique<LzmaStream>(in, true); },
-    false};
+    "lzma", lzmaHeader, [](InputStream& in) -> std::unique_ptr<InputStream> { return std::make_unique<LzmaStream>(in, true); }};
 
 }  // namespace glyph

@@ -19,20 +19,27 @@
 
 namespace glyph {
 
+// What a trial decoding must show, after a header that holds, for the
+// bytes to be a stream: chance bytes after a header often decode for a
+// while, as a copy of a few bytes repeated or bytes that read as literals.
+enum class StreamProof : uint8_t {
+    None,           // no header of the format
+    HeaderChecked,  // the header carries a check of its own (a checksum, a magic number of four bytes or more): no failure
+    FirstKiB,       // its first KiB or more decodes without a failure (a Huffman table read, an LZMA range coder)
+    WholeStream,    // it decodes to its end, its checksum true (deflate data that starts as literals or stored bytes)
+};
+
 struct StreamFormat {
     std::string_view name;  // as notes name it: "gzip", "lzma"
-    // Whether `bytes`, up to kStreamHeaderBytes from where the stream would
-    // start (fewer where the content ends), hold the format's header. Cheap:
-    // every offset whose first two bytes are a mark of the format is asked.
-    bool (*header)(std::span<const uint8_t> bytes);
+    // Whether `bytes`, up to kStreamTrialBytes from where the stream would
+    // start (fewer where the content ends), start with the format's header,
+    // and what the rest must show. Cheap: every offset whose first two
+    // bytes are a mark of the format is asked.
+    StreamProof (*header)(std::span<const uint8_t> bytes);
     // The stream's content, decoded from `compressed` up to the stream's
-    // end; bytes after it are not read as the stream's. Throws GlyphError
-    // (streamDamagedText) where the stream cannot be decoded on.
+    // end; bytes after it are not read as the stream's. Throws
+    // StreamDecodeError where the stream cannot be decoded on.
     std::unique_ptr<InputStream> (*decoder)(InputStream& compressed);
-    // Whether the header carries a check of its own (a checksum, a magic
-    // number of six bytes or more), so that a header that holds is a stream
-    // even before any content has come out of it.
-    bool headerChecked;
 };
 
 // The first two bytes of some format's header, at the stream's first byte.
@@ -48,8 +55,6 @@ inline constexpr std::array<StreamMark, 11> kStreamMarks{{
     {0x02, 0x21},                                              // lz4 legacy frame (the Linux kernel's)
 }};
 
-// The bytes a header is looked at.
-inline constexpr size_t kStreamHeaderBytes = 32;
 // The bytes a trial decoding reads before it decides (streamHeldAt).
 inline constexpr size_t kStreamTrialBytes = size_t{4} << 10;
 // Content shorter than this holds no font: such a stream is not opened.
@@ -66,11 +71,10 @@ inline bool pngRowsAfter(std::span<const uint8_t> before) {
 std::span<const StreamFormat* const> streamFormats();
 
 // The format of the stream that starts `bytes` (the first kStreamTrialBytes
-// or fewer from there), if one does: its header holds, and what is there
-// decodes to the stream's end, its checks passing, or decodes without a
-// failure as far as the bytes go (a KiB or more of them for a header
-// without a check of its own). A stream with less than
-// kSmallestStreamContent bytes of content holds no font and is none.
+// or fewer from there), if one does: its header holds, and what follows
+// shows its StreamProof; a stream that decodes to its end always does. A
+// stream with less than kSmallestStreamContent bytes of content holds no
+// font and is none.
 const StreamFormat* streamHeldAt(std::span<const uint8_t> bytes);
 
 // Whether `bytes` hold the stream they start with as far as it decodes, or

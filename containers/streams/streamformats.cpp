@@ -20,15 +20,11 @@ constexpr const StreamFormat* kFormats[] = {&kXzStream,   &kZstdStream, &kBzip2S
 // Content that comes out of the trial this far without a failure is a
 // stream's: chance bytes cannot give as much.
 constexpr int64_t kTrialContent = int64_t{1} << 20;
-// A header without a check of its own must be followed by this many bytes
-// that decode.
+// StreamProof::FirstKiB: this many bytes after the header decode.
 constexpr size_t kUncheckedTrialBytes = 1024;
 
-// Whether decoding the first bytes of a stream of `format` gives what
-// streamHeldAt asks. Chance bytes after a header often decode for a while
-// (a copy of a few bytes repeated gives hundreds), but never through a few
-// KiB, nor to an end whose checksum holds.
-bool startsToDecode(const StreamFormat& format, std::span<const uint8_t> bytes) {
+// Whether decoding the first bytes of a stream of `format` shows `proof`.
+bool startsToDecode(const StreamFormat& format, StreamProof proof, std::span<const uint8_t> bytes) {
     MemoryStream compressed(bytes);
     thread_local std::vector<uint8_t> content(size_t{64} << 10);
     int64_t total = 0;
@@ -42,7 +38,8 @@ bool startsToDecode(const StreamFormat& format, std::span<const uint8_t> bytes) 
         return true;
     } catch (const StreamDecodeError& error) {
         // Every byte given decoded, and the stream goes on past them.
-        return error.cutShort() && (format.headerChecked || bytes.size() >= kUncheckedTrialBytes);
+        if (!error.cutShort()) return false;
+        return proof == StreamProof::HeaderChecked || (proof == StreamProof::FirstKiB && bytes.size() >= kUncheckedTrialBytes);
     }
 }
 
@@ -69,9 +66,10 @@ bool streamEndsWithin(std::span<const uint8_t> bytes, int64_t most) {
 }
 
 const StreamFormat* streamHeldAt(std::span<const uint8_t> bytes) {
-    const std::span<const uint8_t> header = bytes.first(std::min(bytes.size(), kStreamHeaderBytes));
+    const std::span<const uint8_t> trial = bytes.first(std::min(bytes.size(), kStreamTrialBytes));
     for (const StreamFormat* format : kFormats)
-        if (format->header(header)) return startsToDecode(*format, bytes.first(std::min(bytes.size(), kStreamTrialBytes))) ? format : nullptr;
+        if (const StreamProof proof = format->header(trial); proof != StreamProof::None)
+            return startsToDecode(*format, proof, trial) ? format : nullptr;
     return nullptr;
 }
 

@@ -44,15 +44,15 @@ private:
     bool done_ = false;
 };
 
-bool zstdHeader(std::span<const uint8_t> b) {
+StreamProof zstdHeader(std::span<const uint8_t> b) {
     // The magic number, and the frame header's reserved bit clear.
-    return b.size() >= 6 && b[0] == 0x28 && b[1] == 0xB5 && b[2] == 0x2F && b[3] == 0xFD && (b[4] & 0x08) == 0;
+    const bool holds = b.size() >= 6 && b[0] == 0x28 && b[1] == 0xB5 && b[2] == 0x2F && b[3] == 0xFD && (b[4] & 0x08) == 0;
+    return holds ? StreamProof::HeaderChecked : StreamProof::None;
 }
 
 }  // namespace
 
 extern const StreamFormat kZstdStream{
-    "zstd", zstdHeader, [](InputStream& in) -> std::unique_ptr<InputStream> { return std::make_unique<ZstdStream>(in); },
-    true};
+    "zstd", zstdHeader, [](InputStream& in) -> std::unique_ptr<InputStream> { return std::make_unique<ZstdStream>(in); }};
 
 }  // namespace glyph
