@@ -18,10 +18,15 @@ static_assert(std::all_of(kMarkPairs.begin(), kMarkPairs.end(),
                           [](const MarkPair& pair) { return pair.distance + 2 <= ByteBits::kMarkReach; }));
 
 bool marked(const uint8_t* at) {
-    return std::any_of(kMarkPairs.begin(), kMarkPairs.end(), [&](const MarkPair& pair) {
-        return at[pair.distance] == pair.first && at[pair.distance + 1] == pair.second;
-    });
+    return streamMarkAt(at) || std::any_of(kMarkPairs.begin(), kMarkPairs.end(), [&](const MarkPair& pair) {
+               return at[pair.distance] == pair.first && at[pair.distance + 1] == pair.second;
+           });
 }
+
+// Each stream mark is marked, by the tables as by the pairs.
+static_assert(std::all_of(kStreamMarks.begin(), kStreamMarks.end(), [](const StreamMark& mark) {
+    return (kStreamMarkTables.first.classesOf(mark[0]) & kStreamMarkTables.second.classesOf(mark[1])) != 0;
+}));
 
 // The way of making the maps that `make` asks for, as far as the
 // processor has it.

@@ -31,21 +31,57 @@ struct MarkPair {
     size_t distance;
     uint8_t first, second;
 };
-// Each kind's signature from its first byte that is not zero, the first
-// two bytes of each PSF magic number, and those of each compressed stream's
-// header.
+// Each kind's signature from its first byte that is not zero, and the
+// first two bytes of each PSF magic number.
 inline constexpr auto kMarkPairs = [] {
-    std::array<MarkPair, kFontKinds.size() + 2 + kStreamMarks.size()> pairs{};
+    std::array<MarkPair, kFontKinds.size() + 2> pairs{};
     for (size_t k = 0; k < kFontKinds.size(); ++k) {
         const size_t at = size_t(signatureAnchor(kFontKinds[k]));
         pairs[k] = {at, kFontKinds[k].signature[at], kFontKinds[k].signature[at + 1]};
     }
     pairs[kFontKinds.size()] = {0, kPsf1Magic[0], kPsf1Magic[1]};
     pairs[kFontKinds.size() + 1] = {0, kPsf2Magic[0], kPsf2Magic[1]};
-    for (size_t s = 0; s < kStreamMarks.size(); ++s)
-        pairs[kFontKinds.size() + 2 + s] = {0, kStreamMarks[s][0], kStreamMarks[s][1]};
     return pairs;
 }();
+
+// The first two bytes of the compressed streams' headers (kStreamMarks),
+// as tables of a byte's low and high halves: bit c of
+// first.low[b & 15] & first.high[b >> 4] is set when b is the first byte
+// of the marks of class c (those that share it), and the same of `second`
+// for their second bytes. A pair is marked when its bytes share a class:
+// one table look-up a byte, however many formats there are. Of a class
+// with several second bytes, the halves may pair up into a few more bytes
+// than it has; the first look confirms each mark byte by byte.
+struct NibbleTable {
+    std::array<uint8_t, 16> low{}, high{};
+    constexpr void add(uint8_t byte, unsigned c) {
+        low[byte & 15] |= uint8_t(1u << c);
+        high[byte >> 4] |= uint8_t(1u << c);
+    }
+    constexpr uint8_t classesOf(uint8_t byte) const { return low[byte & 15] & high[byte >> 4]; }
+};
+struct StreamMarkTables {
+    NibbleTable first, second;
+};
+inline constexpr StreamMarkTables kStreamMarkTables = [] {
+    StreamMarkTables tables;
+    std::array<uint8_t, 8> classes{};
+    size_t count = 0;
+    for (const StreamMark& mark : kStreamMarks) {
+        size_t c = 0;
+        while (c < count && classes[c] != mark[0]) ++c;
+        if (c == count) {
+            if (count == classes.size()) throw "more first bytes than eight classes";
+            classes[count++] = mark[0];
+        }
+        tables.first.add(mark[0], unsigned(c));
+        tables.second.add(mark[1], unsigned(c));
+    }
+    return tables;
+}();
+inline bool streamMarkAt(const uint8_t* at) {
+    return (kStreamMarkTables.first.classesOf(at[0]) & kStreamMarkTables.second.classesOf(at[1])) != 0;
+}
 
 enum class ByteTest {
     Zero,       // the byte is 0

@@ -628,6 +628,7 @@ TEST(FirstLook, ByteMapsHoldWhatTheBytesSay) {
         add(Bytes(pair.distance, 0x55));
         add({pair.first, pair.second, 0x01, 0x02, 0x03});
     }
+    for (const StreamMark& mark : kStreamMarks) add({0x55, mark[0], mark[1], 0x03});
     add(noiseBytes(0x900));
     add(englishText(0x300));
     const size_t count = bytes.size() - 1500;  // 1500 past the map stay readable
@@ -646,13 +647,15 @@ TEST(FirstLook, ByteMapsHoldWhatTheBytesSay) {
         }
         size_t marked = 0;
         for (size_t offset = 0; offset < count; ++offset) {
-            const bool expected = std::any_of(kMarkPairs.begin(), kMarkPairs.end(), [&](const MarkPair& pair) {
-                return bytes[offset + pair.distance] == pair.first && bytes[offset + pair.distance + 1] == pair.second;
-            });
+            const bool expected = streamMarkAt(&bytes[offset]) ||
+                                  std::any_of(kMarkPairs.begin(), kMarkPairs.end(), [&](const MarkPair& pair) {
+                                      return bytes[offset + pair.distance] == pair.first &&
+                                             bytes[offset + pair.distance + 1] == pair.second;
+                                  });
             marked += expected;
             ASSERT_EQ(bool(bits.round(offset / 64 * 64).marks() >> (offset % 64) & 1), expected) << offset;
         }
-        EXPECT_GE(marked, kMarkPairs.size());
+        EXPECT_GE(marked, kMarkPairs.size() + kStreamMarks.size());
         for (size_t offset : {size_t{0}, size_t{0x1000}, size_t{0x1000 + 2048 + 1}, count - 1}) {
             size_t next = offset;
             while (next < count && bytes[next] == 0) ++next;

@@ -3,6 +3,8 @@
 
 #include <zlib.h>
 
+#include <vector>
+
 #include "containers/streams/compressedinput.h"
 #include "containers/streams/streamformat.h"
 
@@ -49,6 +51,37 @@ private:
     z_stream z_{};
     bool done_ = false;
 };
+
+// The trial of the first look: one inflate state for each thread, reset
+// for each header, into a buffer that is written over.
+template <int windowBits>
+StreamTrial inflateTrial(std::span<const uint8_t> bytes) {
+    struct State {
+        z_stream z{};
+        bool made = inflateInit2(&z, windowBits) == Z_OK;
+        ~State() {
+            if (made) inflateEnd(&z);
+        }
+    };
+    thread_local State state;
+    thread_local std::vector<uint8_t> content(size_t{64} << 10);
+    if (!state.made || inflateReset(&state.z) != Z_OK) throw std::bad_alloc();
+    z_stream& z = state.z;
+    z.next_in = const_cast<Bytef*>(bytes.data());
+    z.avail_in = uInt(bytes.size());
+    int64_t total = 0;
+    while (total < kTrialContent) {
+        z.next_out = content.data();
+        z.avail_out = uInt(content.size());
+        const int result = inflate(&z, Z_NO_FLUSH);
+        total += int64_t(content.size() - z.avail_out);
+        if (result == Z_STREAM_END) return {StreamTrial::Stop::Ended, total};
+        if (result == Z_MEM_ERROR) throw std::bad_alloc();
+        if (result != Z_OK && result != Z_BUF_ERROR) return {StreamTrial::Stop::Failed, total};
+        if (z.avail_in == 0 && z.avail_out > 0) return {StreamTrial::Stop::RanOut, total};
+    }
+    return {StreamTrial::Stop::Enough, total};
+}
 
 // What the deflate data at `at` must show, by its first block's type. A
 // block with Huffman tables of its own (the type of nearly every stream of
@@ -102,9 +135,11 @@ StreamProof zlibHeader(std::span<const uint8_t> b) {
 
 extern const StreamFormat kGzipStream{
     "gzip", gzipHeader,
-    [](InputStream& in) -> std::unique_ptr<InputStream> { return std::make_unique<InflateStream>(in, kGzipWindowBits); }};
+    [](InputStream& in) -> std::unique_ptr<InputStream> { return std::make_unique<InflateStream>(in, kGzipWindowBits); },
+    inflateTrial<kGzipWindowBits>};
 extern const StreamFormat kZlibStream{
     "zlib", zlibHeader,
-    [](InputStream& in) -> std::unique_ptr<InputStream> { return std::make_unique<InflateStream>(in, kZlibWindowBits); }};
+    [](InputStream& in) -> std::unique_ptr<InputStream> { return std::make_unique<InflateStream>(in, kZlibWindowBits); },
+    inflateTrial<kZlibWindowBits>};
 
 }  // namespace glyph

@@ -29,6 +29,21 @@ enum class StreamProof : uint8_t {
     WholeStream,    // it decodes to its end, its checksum true (deflate data that starts as literals or stored bytes)
 };
 
+// How a trial decoding of a stream's first bytes stopped, and the bytes
+// of content it gave.
+struct StreamTrial {
+    enum class Stop : uint8_t {
+        Ended,   // the stream ended, its checks true
+        RanOut,  // the bytes given ran out first
+        Failed,  // the bytes are not what the format allows
+        Enough,  // kTrialContent bytes came out
+    } stop;
+    int64_t content;
+};
+// Content that comes out of a trial this far without a failure is a
+// stream's: chance bytes cannot give as much.
+inline constexpr int64_t kTrialContent = int64_t{1} << 20;
+
 struct StreamFormat {
     std::string_view name;  // as notes name it: "gzip", "lzma"
     // Whether `bytes`, up to kStreamTrialBytes from where the stream would
@@ -40,6 +55,10 @@ struct StreamFormat {
     // end; bytes after it are not read as the stream's. Throws
     // StreamDecodeError where the stream cannot be decoded on.
     std::unique_ptr<InputStream> (*decoder)(InputStream& compressed);
+    // The trial of the first look, where chance headers are many: the
+    // decoder's work without its buffers and failures as exceptions. None:
+    // the trial goes through `decoder`.
+    StreamTrial (*trial)(std::span<const uint8_t> bytes) = nullptr;
 };
 
 // The first two bytes of some format's header, at the stream's first byte.

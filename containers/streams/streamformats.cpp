@@ -17,14 +17,11 @@ namespace {
 constexpr const StreamFormat* kFormats[] = {&kXzStream,   &kZstdStream, &kBzip2Stream, &kLz4Stream,
                                             &kLz4LegacyStream, &kGzipStream, &kZlibStream,  &kLzmaStream};
 
-// Content that comes out of the trial this far without a failure is a
-// stream's: chance bytes cannot give as much.
-constexpr int64_t kTrialContent = int64_t{1} << 20;
 // StreamProof::FirstKiB: this many bytes after the header decode.
 constexpr size_t kUncheckedTrialBytes = 1024;
 
-// Whether decoding the first bytes of a stream of `format` shows `proof`.
-bool startsToDecode(const StreamFormat& format, StreamProof proof, std::span<const uint8_t> bytes) {
+// A trial through the format's decoder.
+StreamTrial trialByDecoder(const StreamFormat& format, std::span<const uint8_t> bytes) {
     MemoryStream compressed(bytes);
     thread_local std::vector<uint8_t> content(size_t{64} << 10);
     int64_t total = 0;
@@ -32,15 +29,26 @@ bool startsToDecode(const StreamFormat& format, StreamProof proof, std::span<con
         const std::unique_ptr<InputStream> decoder = format.decoder(compressed);
         while (total < kTrialContent) {
             const size_t more = decoder->read(content);
-            if (more == 0) return total >= kSmallestStreamContent;  // a whole stream, its checks passed
+            if (more == 0) return {StreamTrial::Stop::Ended, total};
             total += int64_t(more);
         }
-        return true;
+        return {StreamTrial::Stop::Enough, total};
     } catch (const StreamDecodeError& error) {
-        // Every byte given decoded, and the stream goes on past them.
-        if (!error.cutShort()) return false;
-        return proof == StreamProof::HeaderChecked || (proof == StreamProof::FirstKiB && bytes.size() >= kUncheckedTrialBytes);
+        return {error.cutShort() ? StreamTrial::Stop::RanOut : StreamTrial::Stop::Failed, total};
     }
+}
+
+// Whether decoding the first bytes of a stream of `format` shows `proof`.
+bool startsToDecode(const StreamFormat& format, StreamProof proof, std::span<const uint8_t> bytes) {
+    const StreamTrial trial = format.trial ? format.trial(bytes) : trialByDecoder(format, bytes);
+    switch (trial.stop) {
+        case StreamTrial::Stop::Ended: return trial.content >= kSmallestStreamContent;
+        case StreamTrial::Stop::Enough: return true;
+        case StreamTrial::Stop::Failed: return false;
+        case StreamTrial::Stop::RanOut: break;
+    }
+    // Every byte given decoded, and the stream goes on past them.
+    return proof == StreamProof::HeaderChecked || (proof == StreamProof::FirstKiB && bytes.size() >= kUncheckedTrialBytes);
 }
 
 }  // namespace
