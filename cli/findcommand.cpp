@@ -43,7 +43,7 @@ constexpr size_t kWalkAhead = 64;
 constexpr std::ptrdiff_t kStreamsAtOnce = 2;
 // The bytes of the streams in one piece of content read through a window
 // copied while it has them, an eighth of it at most for one stream.
-constexpr int64_t kStreamCopyBytes = int64_t{32} << 20;
+constexpr int64_t kStreamCopyBytes = int64_t{8} << 20;
 
 // The bytes a line stands for.
 int64_t lineBytes(const FoundFont& found) {
