@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <exception>
+#include <vector>
 
 #include "base/errors.h"
 #include "base/printable.h"
@@ -14,6 +15,27 @@ namespace glyph::cli {
 
 namespace {
 
+// Content read through a window (containers/windowsource.h) by one command
+// at the places it names: a read the window refuses, as lying too far
+// ahead of what it holds, moves the window there first, as a read of a
+// search's piece does. (The window refuses such reads to keep what the
+// pieces of a search still to be read need; a command reads one place.)
+class MovedWindow : public ByteSource {
+public:
+    explicit MovedWindow(const ByteSource& window) : window_(window) {}
+    int64_t size() const override { return window_.size(); }
+    bool readAt(int64_t offset, std::span<uint8_t> out) const override {
+        if (window_.readAt(offset, out)) return true;
+        if (offset < 0 || offset >= size()) return false;
+        std::vector<uint8_t> piece(size_t(std::min<int64_t>(size() - offset, kWindowPieceRead)));
+        return window_.readAt(offset, piece) && window_.readAt(offset, out);
+    }
+    int64_t dataFrom(int64_t offset) const override { return window_.dataFrom(offset); }
+
+private:
+    const ByteSource& window_;
+};
+
 class ContentVisitor : public WalkVisitor {
 public:
     ContentVisitor(const std::function<void(const ByteSource&, std::optional<FileIdentity>)>& use,
@@ -23,7 +45,8 @@ public:
         found_ = true;
         // What the command throws is its own failure, not the walk's.
         try {
-            use_(*item.source, file_);
+            if (item.window) use_(MovedWindow(*item.source), file_);
+            else use_(*item.source, file_);
         } catch (...) {
             failure_ = std::current_exception();
         }

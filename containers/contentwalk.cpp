@@ -61,7 +61,7 @@ public:
     bool walkStreamIn(const std::string& name, const ByteSource& content, int64_t offset, int depth) {
         if (offset < 0 || offset >= content.size()) return false;
         // One read as long as a search's piece, so that a window on a stream lets it go this far.
-        std::vector<uint8_t> start(size_t(std::min<int64_t>(content.size() - offset, int64_t{64} << 10)));
+        std::vector<uint8_t> start(size_t(std::min<int64_t>(content.size() - offset, kWindowPieceRead)));
         if (!content.readAt(offset, start)) return false;
         const StreamFormat* format = streamHeldAt(std::span(start).first(std::min(start.size(), kStreamTrialBytes)));
         if (!format) return false;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "base/errors.h"
+#include "containers/windowsource.h"
 
 namespace glyph {
 
@@ -33,8 +34,7 @@ int64_t skipStream(InputStream& stream, int64_t most) {
 }
 
 size_t SourceStream::read(std::span<uint8_t> into) {
-    constexpr size_t kPieceRead = size_t{64} << 10;
-    const size_t count = size_t(std::min<int64_t>({int64_t(into.size()), int64_t(kPieceRead), source_.size() - at_}));
+    const size_t count = size_t(std::min<int64_t>({int64_t(into.size()), kWindowPieceRead, source_.size() - at_}));
     if (count == 0) return 0;
     if (!source_.readAt(at_, into.first(count))) throw GlyphError(kStreamReadError);
     at_ += int64_t(count);

@@ -52,7 +52,7 @@ bool WindowSource::readAt(int64_t offset, std::span<uint8_t> out) const {
     std::lock_guard lock(mutex_);
     // A read as long as a piece, or one to the end of a stream of known
     // length, is the search's furthest.
-    if (length >= kPieceRead || (lengthKnown_ && length > 0 && offset + length == size_)) front_ = std::max(front_, offset);
+    if (length >= kWindowPieceRead || (lengthKnown_ && length > 0 && offset + length == size_)) front_ = std::max(front_, offset);
     const int64_t keepFrom = std::max<int64_t>(0, front_ - spread_);
     if (offset < low_) return false;
     const int64_t until = std::min(offset + length, end_.value_or(size_));

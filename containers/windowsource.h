@@ -25,6 +25,9 @@
 
 namespace glyph {
 
+// A read at least this long is a search's piece: the window moves on to it.
+inline constexpr int64_t kWindowPieceRead = int64_t{64} << 10;
+
 class WindowSource : public ByteSource {
 public:
     // `first` holds the stream's first bytes, already read from it.
@@ -43,7 +46,6 @@ private:
     bool pullTo(int64_t until) const;  // with mutex_ held
     void dropBefore(int64_t offset) const;
 
-    static constexpr int64_t kPieceRead = int64_t{64} << 10;  // reads this long are the search's pieces
     mutable std::mutex mutex_;
     mutable StreamChunks chunks_;                      // the window, in order
     mutable int64_t low_ = 0, high_ = 0;               // the window's bytes [low_, high_)

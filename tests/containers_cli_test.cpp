@@ -36,6 +36,13 @@ Bytes concat(std::initializer_list<Bytes> parts) {
     return all;
 }
 
+// An offset as find prints it.
+std::string hex5(size_t offset) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%05zX", offset);
+    return text;
+}
+
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> all;
     std::istringstream in(text);
@@ -471,6 +478,16 @@ TEST_F(Containers, LargeStreamsAreSearchedThroughAWindow) {
     EXPECT_EQ(cli({"find", "big.gz"}).out, plain.out);
     EXPECT_EQ(cli({"find", "big.zip"}).out, named);
     EXPECT_EQ(shell("gzip -dc big.gz | \"$CLI\" find -").out, plain.out);
+    // The other commands read a font far into such content.
+    const std::string at = hex5((20 << 20) + 0x9801);
+    for (const std::string name : {"big.gz", "big.zip!/big.img"}) {
+        const ProcessResult extract = cli({"extract", name, "--kind", "8x16", "--offset", at, "--format", "psf", "--output", "font.psf"});
+        EXPECT_EQ(extract.status, 0) << name << ": " << extract.err;
+        expectEmuTos16(testsupport::readFile(dir / "font.psf"), name);
+        EXPECT_EQ(cli({"sheet", name, "--kind", "8x16", "--offset", at, "--output", "s.png"}).status, 0) << name;
+        EXPECT_EQ(cli({"text", name, "--kind", "8x16", "--offset", at, "--chars", "A"}).status, 0) << name;
+        EXPECT_EQ(cli({"scan", name}).out, "8x16 " + at + "\n") << name;
+    }
 }
 
 TEST_F(Containers, ARealFileWithBangSlashInItsNameIsItself) {
@@ -500,12 +517,6 @@ const StreamTool kStreamTools[] = {
     {"lz4", "lz4 -q -c rom.img >s.z"},
     {"lz4 legacy", "lz4 -l -q -c rom.img >s.z"},
 };
-
-std::string hex5(size_t offset) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%05zX", offset);
-    return text;
-}
 
 Bytes spliced(const Bytes& host, size_t at, const Bytes& inside) {
     Bytes out(host.begin(), host.begin() + ptrdiff_t(at));

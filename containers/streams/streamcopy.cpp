@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "containers/windowsource.h"
+
 namespace glyph {
 
 bool StreamCopy::readAt(int64_t offset, std::span<uint8_t> out) const {
@@ -12,12 +14,11 @@ bool StreamCopy::readAt(int64_t offset, std::span<uint8_t> out) const {
 }
 
 StreamCopy copyStreamAt(const ByteSource& content, int64_t offset, int64_t most) {
-    // Pieces as long as the search's, which a window lets go ahead.
-    constexpr int64_t kPiece = int64_t{64} << 10;
     std::vector<uint8_t> bytes;
     const int64_t end = offset + std::min(most, std::max<int64_t>(0, content.size() - offset));
     for (int64_t at = offset; at < end;) {
-        const int64_t count = std::min(kPiece, end - at);
+        // Pieces as long as a search's, which a window lets go ahead.
+        const int64_t count = std::min(kWindowPieceRead, end - at);
         bytes.resize(size_t(at - offset + count));
         if (!content.readAt(at, std::span(bytes).subspan(size_t(at - offset)))) {
             bytes.resize(size_t(at - offset));
