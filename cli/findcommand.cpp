@@ -176,6 +176,7 @@ public:
         if (arguments.limit) options_.limits.expandBytes = *arguments.limit;
         if (arguments.depth) options_.limits.depth = *arguments.depth;
         options_.emptyFails = false;  // an empty file holds no font
+        options_.readAhead = true;
     }
 
     int run() {

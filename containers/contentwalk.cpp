@@ -11,6 +11,7 @@
 #include "containers/contentkind.h"
 #include "containers/extentsource.h"
 #include "containers/msa.h"
+#include "containers/readahead.h"
 #include "containers/streams/cleanstream.h"
 #include "containers/streams/streamformat.h"
 #include "io/filesource.h"
@@ -20,6 +21,8 @@ namespace glyph {
 
 namespace {
 
+// Chunks of content too large to hold decoded ahead of its search.
+constexpr size_t kReadAheadChunks = 4;
 constexpr int64_t kLargestMsa = 2 * 256 * (2 + 64 * kMsaSectorBytes) + kMsaHeaderBytes;
 
 class Walker {
@@ -337,7 +340,11 @@ private:
         // stream's limit lets it be read.
         const int64_t reach = got + stream.left();
         const std::optional<int64_t> length = known ? std::optional(std::min(*known, reach)) : std::nullopt;
-        const WindowSource window(std::move(first), stream, limits_.windowBytes, visitor_.windowSpread(), length, reach);
+        // A search of all of it decodes ahead on a thread of its own.
+        std::optional<ReadAheadStream> ahead;
+        if (options_.readAhead) ahead.emplace(stream, kReadAheadChunks);
+        InputStream& rest = ahead ? static_cast<InputStream&>(*ahead) : stream;
+        const WindowSource window(std::move(first), rest, limits_.windowBytes, visitor_.windowSpread(), length, reach);
         emit({name, std::shared_ptr<const ByteSource>(&window, [](const ByteSource*) {}), inContainer, {}, &window, depth});
         if (std::exception_ptr failure = window.failure()) std::rethrow_exception(failure);
     }

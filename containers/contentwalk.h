@@ -84,6 +84,10 @@ struct WalkOptions {
     // handed on as its bytes even when it is an archive or a disk image
     // (compressed and MSA files still as their content).
     std::optional<std::string> target;
+    // Content too large to hold is decoded ahead of its reader on a thread
+    // of its own (a few MiB): for a search of all of it, not for a command
+    // that reads one place.
+    bool readAhead = false;
     // Whether nothing to read is a failure: "Range check error" for an empty
     // file, and for the target when it is empty content (the rule of scan,
     // sheet and the window). A search for every font finds none there.

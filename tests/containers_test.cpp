@@ -16,6 +16,7 @@
 #include "containers/extentsource.h"
 #include "containers/fat12.h"
 #include "containers/msa.h"
+#include "containers/readahead.h"
 #include "containers/streams/streamformat.h"
 #include "containers/windowsource.h"
 #include "testsupport/errorof.h"
@@ -254,12 +255,15 @@ TEST(ContentKind, FirstBytesSayWhatContentIs) {
         EXPECT_EQ(contentKindOf(std::span(bytes).first(kContentKindBytes), int64_t(bytes.size())), ContentKind::Plain);
 }
 
-// A stream that hands out `bytes` in reads of at most 1000.
+// A stream that hands out `bytes` in reads of at most 1000, and fails
+// with "Stream read error" after `failAt` of them when that is set.
 class SlowStream : public InputStream {
 public:
-    explicit SlowStream(Bytes bytes) : bytes_(std::move(bytes)) {}
+    explicit SlowStream(Bytes bytes, std::optional<size_t> failAt = std::nullopt)
+        : bytes_(std::move(bytes)), failAt_(failAt) {}
     size_t read(std::span<uint8_t> into) override {
-        const size_t count = std::min({into.size(), size_t(1000), bytes_.size() - at_});
+        if (failAt_ && at_ >= *failAt_) throw GlyphError(kStreamReadError);
+        const size_t count = std::min({into.size(), size_t(1000), bytes_.size() - at_, failAt_.value_or(SIZE_MAX) - at_});
         std::copy_n(bytes_.begin() + long(at_), count, into.begin());
         at_ += count;
         return count;
@@ -267,8 +271,35 @@ public:
 
 private:
     Bytes bytes_;
+    std::optional<size_t> failAt_;
     size_t at_ = 0;
 };
+
+TEST(ReadAhead, GivesTheBytesInOrderThenTheFailureAndStopsWhenLetGo) {
+    const Bytes all = testsupport::noiseBytes(size_t(5 << 20) + 777, 12);
+    for (const std::optional<size_t> failAt : {std::optional<size_t>{}, std::optional<size_t>{(3 << 20) + 5}}) {
+        SlowStream source(all, failAt);
+        ReadAheadStream ahead(source, 2);
+        Bytes got, piece(70001);
+        std::string failure;
+        try {
+            for (size_t n; (n = ahead.read(piece)) > 0;) got.insert(got.end(), piece.begin(), piece.begin() + long(n));
+        } catch (const GlyphError& error) {
+            failure = error.what();
+        }
+        const size_t expected = failAt.value_or(all.size());
+        ASSERT_EQ(got.size(), expected);
+        EXPECT_TRUE(std::equal(got.begin(), got.end(), all.begin()));
+        EXPECT_EQ(failure, failAt ? kStreamReadError : "");
+    }
+    // Let go after one read: the thread reading ahead stops, and nothing waits for ever.
+    SlowStream source(all);
+    {
+        ReadAheadStream ahead(source, 1);
+        Bytes piece(10);
+        EXPECT_EQ(ahead.read(piece), 10u);
+    }
+}
 
 TEST(WindowSource, KeepsWhatThePiecesStillNeedAndNoMore) {
     constexpr int64_t kMiB = 1 << 20;
