@@ -3,15 +3,13 @@
 #include <cstdio>
 #include <unordered_set>
 
-#include "charsets/atarimap.h"
-#include "charsets/cp437map.h"
+#include "charsets/charsetinfo.h"
 
 namespace glyph {
 
 char32_t unicodeOf(CharacterSet set, int32_t code) {
     if (code < 0 || code > 255) return kNoUnicode;
-    const CharacterTable& table = set == CharacterSet::CodePage437 ? codePage437Unicode() : atariStUnicode();
-    return table[size_t(code)];
+    return characterSetInfo(set).table()[size_t(code)];
 }
 
 UnicodeMap withoutRepeats(UnicodeMap map) {
@@ -25,7 +23,7 @@ std::string glyphNameOf(CharacterSet set, int32_t code, char32_t unicode) {
     char name[16];
     if (unicode != kNoUnicode) std::snprintf(name, sizeof name, unicode > 0xFFFF ? "u%05X" : "uni%04X", unsigned(unicode));
     else if (code > 255) std::snprintf(name, sizeof name, "code%04X", unsigned(code));
-    else std::snprintf(name, sizeof name, set == CharacterSet::CodePage437 ? "cp437_%02X" : "atari%02X", unsigned(code));
+    else std::snprintf(name, sizeof name, "%s%02X", characterSetInfo(set).glyphNamePrefix.data(), unsigned(code));
     return name;
 }
 

@@ -19,20 +19,33 @@ constexpr size_t kLabelWidth = 4;  // "41 A"
 // Indexed by (upper pixel << 1) | lower pixel.
 constexpr const char* kHalfBlocks[] = {" ", "\u2584", "\u2580", "\u2588"};
 
-// The code, and the character where printing it shows it; every character
-// of the table takes one column.
+// The code, and the character where printing it shows it.
 struct Label {
     std::string text;
     size_t columns;
 };
 
+// The columns a terminal gives `character`: two for the emoji and the East
+// Asian wide characters a set can hold (the Atari's clock and bell), one
+// for the rest.
+size_t columnsOf(char32_t c) {
+    const bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
+                      (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) ||
+                      (c >= 0x1F300 && c <= 0x1F64F) || (c >= 0x1F900 && c <= 0x1F9FF) || c >= 0x20000;
+    return wide ? 2 : 1;
+}
+
+// Private-use characters are the program's names for pictures Unicode
+// lacks (charsets/charsetinfo.h): no terminal font draws them.
+bool privateUse(char32_t c) { return c >= 0xE000 && c <= 0xF8FF; }
+
 Label label(CharacterSet set, int code) {
     Label label{hexText(code, 2), 0};
     label.columns = label.text.size();
     const char32_t character = unicodeOf(set, code);
-    if (character > 0x20 && character != 0x7F && character != kNoUnicode) {
+    if (character > 0x20 && character != 0x7F && character != kNoUnicode && !privateUse(character)) {
         label.text += " " + utf8(character);
-        label.columns += 2;
+        label.columns += 1 + columnsOf(character);
     }
     return label;
 }

@@ -884,9 +884,15 @@ TEST(TextCommand, FillsBandsOfEightyColumns) {
         std::vector<std::string> headings;
     };
     const Case cases[] = {
-        // Six-pixel glyphs under four-column headings: ten to a band.
-        {"6x6", "0-10", {"00      01      02      03      04      05      06      07      08      09", "0A"}},
-        {"8x16", "0x7E-0x82", {"7E ~      7F        80 \u00C7      81 \u00FC      82 \u00E9"}},
+        // Six-pixel glyphs under four-column headings: ten to a band; the
+        // Atari's pictures, the clock a wide character of two columns.
+        {"6x6", "0-10",
+         {"00      01 \u21E7    02 \u21E9    03 \u21E8    04 \u21E6    05 \U0001FBBD    06 \U0001FBBE    07 \U0001FBBF    08 "
+          "\u2713    09 \U0001F552",
+          "0A \U0001F514"}},
+        // Private-use pictures are not printed.
+        {"6x6", "0x0D-0x0F", {"0D \u240D    0E      0F"}},
+        {"8x16", "0x7E-0x82", {"7E ~      7F \u2302      80 \u00C7      81 \u00FC      82 \u00E9"}},
         {"16x32", "0x41,66,C-E",
          {"41 A" + std::string(14, ' ') + "42 B" + std::string(14, ' ') + "43 C" + std::string(14, ' ') + "44 D",
           "45 E"}},

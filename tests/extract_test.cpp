@@ -10,7 +10,7 @@
 #include <stdexcept>
 
 #include "base/utf8.h"
-#include "charsets/atarimap.h"
+#include "charsets/charsetinfo.h"
 #include "formats/bdf/bdfwriter.h"
 #include "formats/gem/gemwriter.h"
 #include "formats/psf/psfwriter.h"
@@ -37,8 +37,10 @@ Bytes collect(const std::function<void(const ByteSink&)>& write) {
     return bytes;
 }
 
+const CharacterTable& atariSt() { return characterTableOf(CharacterSet::AtariSt); }
+
 // The Atari ST table, one entry per glyph of a TOS kind.
-UnicodeMap atariGlyphs() { return UnicodeMap(atariStUnicode().begin(), atariStUnicode().end()); }
+UnicodeMap atariGlyphs() { return UnicodeMap(atariSt().begin(), atariSt().end()); }
 
 Bytes psfOf(const FontKind& kind, const TFontSymbols& symbols, const UnicodeMap& unicode = atariGlyphs()) {
     return collect([&](const ByteSink& sink) { writePsf(bitmapFontOf(kind.layout, symbols), unicode, sink); });
@@ -53,9 +55,22 @@ Bytes gemOf(const FontKind& kind, const TFontSymbols& symbols) {
     return collect([&](const ByteSink& sink) { writeGemFont(bitmapFontOf(kind.layout, symbols), sink); });
 }
 
-// The Unicode Consortium's table as shipped in the repository.
-CharacterTable consortiumTable() {
-    return testsupport::consortiumTable(std::string(GLYPHOSCOPE_SOURCE_DIR) + "/charsets/data/ATARIST.TXT");
+// The Unicode Consortium's table as shipped in the repository, with the
+// Atari's pictures for the codes it leaves as controls.
+CharacterTable atariStAsDrawn() {
+    return testsupport::atariStAsDrawn(std::string(GLYPHOSCOPE_SOURCE_DIR) + "/charsets/data/ATARIST.TXT");
+}
+
+// What a PSF's table holds for glyph c of the Atari set: its character, if it has one.
+std::vector<char32_t> psfCharactersOf(size_t c) {
+    const char32_t character = atariSt()[c];
+    return character == kNoUnicode ? std::vector<char32_t>{} : std::vector<char32_t>{character};
+}
+
+// A BDF's ENCODING for glyph c of the Atari set: X11 takes 16 bits.
+long bdfEncodingOf(size_t c) {
+    const char32_t character = atariSt()[c];
+    return character == kNoUnicode || character > 0xFFFF ? -1 : long(character);
 }
 
 // The Atari map with two faults a table could have: 0x61 repeats the
@@ -69,12 +84,12 @@ UnicodeMap mapWithRepeatAndGap() {
 
 // ------------------------------------------------------------ the table
 
-TEST(AtariMap, IsTheConsortiumsTable) {
-    const CharacterTable expected = consortiumTable();
+TEST(AtariMap, IsTheConsortiumsTableWithTheAtarisPictures) {
+    const CharacterTable expected = atariStAsDrawn();
     ASSERT_NE(expected[0x9E], kNoUnicode) << "the repository's ATARIST.TXT was not read";
-    EXPECT_EQ(atariStUnicode(), expected);
-    EXPECT_EQ(atariStUnicode()[0x9E], U'\u00DF');  // sharp s, not the Greek beta of code pages 437/850
-    EXPECT_EQ(atariStUnicode()[0xE1], U'\u03B2');
+    EXPECT_EQ(atariSt(), expected);
+    EXPECT_EQ(atariSt()[0x9E], U'\u00DF');  // sharp s, not the Greek beta of code pages 437/850
+    EXPECT_EQ(atariSt()[0xE1], U'\u03B2');
 }
 
 TEST(AtariMap, RepeatsLeaveTheLowestCodeTheCharacter) {
@@ -151,7 +166,7 @@ TEST_P(EachKind, PsfHoldsTheGlyphsAndTheAtariCharacters) {
 
     ASSERT_EQ(psf.unicode.size(), 256u);
     for (size_t c = 0; c < 256; ++c)
-        EXPECT_EQ(psf.unicode[c], std::vector<char32_t>{atariStUnicode()[c]}) << "glyph " << c;
+        EXPECT_EQ(psf.unicode[c], psfCharactersOf(c)) << "glyph " << c;
 }
 
 TEST_P(EachKind, BdfHoldsTheGlyphsInUnicode) {
@@ -190,8 +205,8 @@ TEST_P(EachKind, BdfHoldsTheGlyphsInUnicode) {
     for (size_t c = 0; c < 256; ++c) {
         const testsupport::BdfGlyph& glyph = bdf.glyphs[c];
         SCOPED_TRACE(glyph.name);
-        EXPECT_EQ(glyph.encoding, std::vector<long>{long(atariStUnicode()[c])});
-        encodings.insert(glyph.encoding.at(0));
+        EXPECT_EQ(glyph.encoding.at(0), bdfEncodingOf(c));
+        if (glyph.encoding.at(0) >= 0) encodings.insert(glyph.encoding.at(0));
         EXPECT_EQ(glyph.dwidth, (std::vector<long>{width, 0}));
         // SWIDTH is DWIDTH in thousandths of the point size at the font's resolution.
         ASSERT_EQ(glyph.swidth.size(), 2u);
@@ -205,7 +220,13 @@ TEST_P(EachKind, BdfHoldsTheGlyphsInUnicode) {
         }
     }
     EXPECT_EQ(differing, 0);
-    EXPECT_EQ(encodings.size(), 256u);
+    // No encoding twice; the glyphs past U+FFFF are known by their names.
+    size_t encoded = 0;
+    for (size_t c = 0; c < 256; ++c) {
+        encoded += bdfEncodingOf(c) >= 0;
+        if (atariSt()[c] > 0xFFFF && atariSt()[c] != kNoUnicode) EXPECT_EQ(bdf.glyphs[c].name, glyphNameOf(CharacterSet::AtariSt, int32_t(c), atariSt()[c]));
+    }
+    EXPECT_EQ(encodings.size(), encoded);
     EXPECT_TRUE(encodings.contains(defaultChar));
 }
 
@@ -300,7 +321,10 @@ TEST_P(EachKind, BdftopcfAndFontconfigTakeTheBdf) {
         const unsigned long to = dash == std::string::npos ? from : std::stoul(range.substr(dash + 1), nullptr, 16);
         for (unsigned long unicode = from; unicode <= to; ++unicode) covered.insert(unicode);
     }
-    std::set<unsigned long> expected(atariStUnicode().begin(), atariStUnicode().end());
+    // PCF holds 16-bit encodings: the characters of the Basic Multilingual Plane.
+    std::set<unsigned long> expected;
+    for (const char32_t character : atariSt())
+        if (character <= 0xFFFF) expected.insert(character);
     EXPECT_EQ(covered, expected);
 }
 
@@ -330,7 +354,7 @@ TEST_P(EachKind, PsfgettableReadsTheUnicodeTable) {
     if (!testsupport::findProgram("psfgettable")) GTEST_SKIP() << "psfgettable is not installed (package kbd)";
     const std::vector<std::vector<char32_t>> table = psfgettable(dir.write("atari.psf", psfOf(kind, symbols)));
     for (size_t c = 0; c < 256; ++c)
-        EXPECT_EQ(table[c], std::vector<char32_t>{atariStUnicode()[c]}) << "glyph " << c;
+        EXPECT_EQ(table[c], psfCharactersOf(c)) << "glyph " << c;
 }
 
 // ------------------------------------------------------------ repeats and gaps
@@ -359,13 +383,17 @@ TEST_F(RepeatedCharacter, PsfGivesItToTheFirstGlyphOnly) {
     EXPECT_EQ(table[0x10], std::vector<char32_t>{});
 }
 
-TEST_F(RepeatedCharacter, BdfKeepsOnlyTheAtariCodeOfTheOthers) {
+// The others are unencoded, known by their Atari code in their names: a
+// second ENCODING number would be taken by bdftopcf for a character.
+TEST_F(RepeatedCharacter, BdfLeavesTheOthersUnencodedUnderTheirAtariNames) {
     const std::string text = bdfOf(kind, symbols, map);
     const testsupport::BdfFont bdf = testsupport::readBdf(text);
     ASSERT_EQ(bdf.glyphs.size(), 256u);
     EXPECT_EQ(bdf.glyphs[0x41].encoding, (std::vector<long>{0x41}));
-    EXPECT_EQ(bdf.glyphs[0x61].encoding, (std::vector<long>{-1, 0x61}));
-    EXPECT_EQ(bdf.glyphs[0x10].encoding, (std::vector<long>{-1, 0x10}));
+    EXPECT_EQ(bdf.glyphs[0x61].encoding, (std::vector<long>{-1}));
+    EXPECT_EQ(bdf.glyphs[0x61].name, "atari61");
+    EXPECT_EQ(bdf.glyphs[0x10].encoding, (std::vector<long>{-1}));
+    EXPECT_EQ(bdf.glyphs[0x10].name, "atari10");
     std::set<std::string> names;
     for (const testsupport::BdfGlyph& glyph : bdf.glyphs) names.insert(glyph.name);
     EXPECT_EQ(names.size(), 256u);

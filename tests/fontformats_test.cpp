@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <regex>
 #include <set>
 #include <string>
 
@@ -75,7 +76,7 @@ CharacterTable cp437AsPcsDrawIt() {
 
 const CharacterTable& referenceTable(CharacterSet set) {
     static const CharacterTable atari =
-        testsupport::consortiumTable(std::string(GLYPHOSCOPE_SOURCE_DIR) + "/charsets/data/ATARIST.TXT");
+        testsupport::atariStAsDrawn(std::string(GLYPHOSCOPE_SOURCE_DIR) + "/charsets/data/ATARIST.TXT");
     static const CharacterTable pc = cp437AsPcsDrawIt();
     return set == CharacterSet::CodePage437 ? pc : atari;
 }
@@ -152,8 +153,14 @@ ReadBack bdfBack(const Bytes& file) {
         const long left = glyph.bbx.at(2) - box.at(2), top = (box.at(3) + box.at(1)) - (glyph.bbx.at(3) + h);
         for (long row = 0; row < h; ++row)
             for (long x = 0; x < w; ++x) matrix.at(size_t(top + row)).at(size_t(left + x)) = uint8_t(glyph.pixel(int(row), int(x)));
+        // An unencoded glyph's character is its name's, by the glyph-naming
+        // rules: "u1FBF0", "uni00C4".
         const long encoding = glyph.encoding.at(0);
-        back.unicode->push_back(encoding >= 0 ? char32_t(encoding) : kNoUnicode);
+        char32_t named = kNoUnicode;
+        static const std::regex kNamed("u([0-9A-F]{5,6})|uni([0-9A-F]{4})");
+        if (std::smatch m; encoding < 0 && std::regex_match(glyph.name, m, kNamed))
+            named = char32_t(std::stoul(m[1].matched ? m[1].str() : m[2].str(), nullptr, 16));
+        back.unicode->push_back(encoding >= 0 ? char32_t(encoding) : named);
         back.codes->push_back(encoding < 0 && glyph.encoding.size() > 1 ? int32_t(glyph.encoding[1]) : -1);
     }
     return back;

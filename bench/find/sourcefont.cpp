@@ -5,7 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "charsets/atarimap.h"
+#include "charsets/charsetinfo.h"
 
 namespace glyph::bench {
 
@@ -139,7 +139,7 @@ const FontKind* kindFor(const SourceFont& font) {
 
 std::vector<uint8_t> toKindLayout(const SourceFont& font, const FontKind& kind, int leftPad) {
     std::vector<uint8_t> out(size_t(kind.layout.height) * size_t(kind.layout.bytesPerRow));
-    const CharacterTable& atari = atariStUnicode();
+    const CharacterTable& atari = characterTableOf(CharacterSet::AtariSt);
     const int topPad = (kind.layout.height - font.height) / 2;
     for (int code = 0; code < 256; ++code) {
         const std::vector<uint32_t>* glyph = nullptr;

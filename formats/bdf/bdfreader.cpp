@@ -197,6 +197,18 @@ Header readHeader(Lines& lines) {
     return header;
 }
 
+// The character a glyph's name gives by the glyph-naming rules, "uni00C4"
+// or "u1FBF0": how a Unicode font names a character its ENCODING cannot
+// hold.
+std::optional<char32_t> characterNamed(std::string_view name) {
+    const std::string_view digits = name.starts_with("uni") ? name.substr(3) : name.starts_with("u") ? name.substr(1) : "";
+    const bool fits = name.starts_with("uni") ? digits.size() == 4 : digits.size() >= 4 && digits.size() <= 6;
+    if (!fits || digits.find_first_not_of("0123456789ABCDEF") != std::string_view::npos) return std::nullopt;
+    const unsigned long value = std::stoul(std::string(digits), nullptr, 16);
+    if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return std::nullopt;
+    return char32_t(value);
+}
+
 // What the glyphs' ENCODING numbers mean.
 void settleMeaning(const Header& header, FontFile& font, std::optional<CharacterTable>& table) {
     if (header.registry == "ISO10646") {
@@ -281,11 +293,14 @@ FontFile readBdfFile(std::span<const uint8_t> bytes) {
         if (keyword == "ENDFONT") break;
         if (keyword != "STARTCHAR") lines.refuse(std::string(keyword) + " where a glyph or ENDFONT belongs");
         if (long(font.glyphs.size()) == header.chars) lines.refuse("more glyphs than CHARS counts");
+        const std::string name(restOf(*line));
         FontFileGlyph glyph = readGlyph(lines, box, rowsLeft);
         if (font.meaning == GlyphMeaning::Unicode && glyph.code && *glyph.code >= 0) {
             const int32_t code = *glyph.code;
             const char32_t character = !table ? char32_t(code) : code < 256 ? (*table)[size_t(code)] : kNoUnicode;
             if (character != kNoUnicode && character <= 0x10FFFF) glyph.characters.push_back(character);
+        } else if (font.meaning == GlyphMeaning::Unicode && !table && !glyph.code) {
+            if (const std::optional<char32_t> named = characterNamed(name)) glyph.characters.push_back(*named);
         }
         font.glyphs.push_back(std::move(glyph));
     }

@@ -100,8 +100,12 @@ void writeBdf(const BitmapFont& font, const UnicodeMap& unicode, const ByteSink&
         const char32_t character = encoding[code];
         const int32_t characterCode = font.layout.firstCode + int32_t(code);
         text += "STARTCHAR " + glyphNameOf(font.layout.characters, characterCode, character) + "\n";
-        if (character != kNoUnicode) text += textf("ENCODING %u\n", unsigned(character));
-        else text += textf("ENCODING -1 %d\n", characterCode);
+        // X11 takes 16-bit encodings only (bdftopcf refuses the rest): a
+        // character past U+FFFF is said by the glyph's name alone, "u1FBF0",
+        // as FontForge and the glyph-naming rules read it. An unencoded
+        // glyph has no second number: bdftopcf would take it for a character.
+        if (character != kNoUnicode && character <= 0xFFFF) text += textf("ENCODING %u\n", unsigned(character));
+        else text += "ENCODING -1\n";
         text += textf("SWIDTH %d 0\n", scalableWidth);
         text += textf("DWIDTH %d 0\n", width);
         text += textf("BBX %d %d 0 %d\n", width, height, -descent);

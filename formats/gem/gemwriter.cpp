@@ -5,7 +5,7 @@
 
 #include "base/errors.h"
 #include "base/utf8.h"
-#include "charsets/atarimap.h"
+#include "charsets/charsetinfo.h"
 #include "formats/bytewriter.h"
 #include "formats/fontformat.h"
 #include "formats/gem/gemreader.h"
@@ -48,7 +48,7 @@ std::vector<uint8_t> fontForm(const BitmapFont& font, uint32_t formWidth) {
 // The family in the Atari character set, "?" for a character it lacks,
 // cut to the field and ended by NUL.
 std::string faceNameOf(const std::string& family) {
-    const CharacterTable& atari = atariStUnicode();
+    const CharacterTable& atari = characterTableOf(CharacterSet::AtariSt);
     std::string face;
     for (const char32_t character : decodeUtf8(family)) {
         const auto code = std::find(atari.begin() + ' ', atari.end(), character);  // no control codes in a name

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "charsets/cp437map.h"
+#include "charsets/charsetinfo.h"
 #include "formats/bytewriter.h"
 
 namespace glyph {
@@ -138,7 +138,7 @@ std::vector<uint8_t> os2Table(const BitmapFont& font, const SfntGlyphs& glyphs) 
     std::u32string ascii;
     for (char32_t character = 0x20; character < 0x7F; ++character) ascii += character;
     if (mapsAll(glyphs.unicode, ascii)) codePages[kLatin1Bit / 32] |= 1u << (kLatin1Bit % 32);
-    const CharacterTable& pc = codePage437Unicode();
+    const CharacterTable& pc = characterTableOf(CharacterSet::CodePage437);
     if (mapsAll(glyphs.unicode, std::u32string(pc.begin() + 0x80, pc.end())))
         codePages[kCodePage437Bit / 32] |= 1u << (kCodePage437Bit % 32);
 
