@@ -20,14 +20,14 @@ constexpr const StreamFormat* kFormats[] = {&kXzStream,   &kZstdStream, &kBzip2S
 // StreamProof::FirstKiB: this many bytes after the header decode.
 constexpr size_t kUncheckedTrialBytes = 1024;
 
-// A trial through the format's decoder.
-StreamTrial trialByDecoder(const StreamFormat& format, std::span<const uint8_t> bytes) {
+// Decodes `bytes` through the format's decoder, up to `most` bytes of content.
+StreamTrial decodeThrough(const StreamFormat& format, std::span<const uint8_t> bytes, int64_t most) {
     MemoryStream compressed(bytes);
     thread_local std::vector<uint8_t> content(size_t{64} << 10);
     int64_t total = 0;
     try {
         const std::unique_ptr<InputStream> decoder = format.decoder(compressed);
-        while (total < kTrialContent) {
+        while (total < most) {
             const size_t more = decoder->read(content);
             if (more == 0) return {StreamTrial::Stop::Ended, total};
             total += int64_t(more);
@@ -40,7 +40,7 @@ StreamTrial trialByDecoder(const StreamFormat& format, std::span<const uint8_t> 
 
 // Whether decoding the first bytes of a stream of `format` shows `proof`.
 bool startsToDecode(const StreamFormat& format, StreamProof proof, std::span<const uint8_t> bytes) {
-    const StreamTrial trial = format.trial ? format.trial(bytes) : trialByDecoder(format, bytes);
+    const StreamTrial trial = format.trial ? format.trial(bytes) : decodeThrough(format, bytes, kTrialContent);
     switch (trial.stop) {
         case StreamTrial::Stop::Ended: return trial.content >= kSmallestStreamContent;
         case StreamTrial::Stop::Enough: return true;
@@ -57,20 +57,7 @@ std::span<const StreamFormat* const> streamFormats() { return kFormats; }
 
 bool streamEndsWithin(std::span<const uint8_t> bytes, int64_t most) {
     const StreamFormat* format = streamHeldAt(bytes.first(std::min(bytes.size(), kStreamTrialBytes)));
-    if (!format) return true;
-    MemoryStream compressed(bytes);
-    thread_local std::vector<uint8_t> content(size_t{64} << 10);
-    try {
-        const std::unique_ptr<InputStream> decoder = format->decoder(compressed);
-        for (int64_t total = 0; total < most;) {
-            const size_t got = decoder->read(content);
-            if (got == 0) break;
-            total += int64_t(got);
-        }
-        return true;
-    } catch (const StreamDecodeError& error) {
-        return !error.cutShort();
-    }
+    return !format || decodeThrough(*format, bytes, most).stop != StreamTrial::Stop::RanOut;
 }
 
 const StreamFormat* streamHeldAt(std::span<const uint8_t> bytes) {
